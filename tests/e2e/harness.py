@@ -346,3 +346,47 @@ class E2ETest(unittest.TestCase):
             os.makedirs(folder, exist_ok=True)
             return screenshot(os.path.join(folder, name + ".png"))
         return None
+
+
+# Helpers of the reliability tests.
+
+def snapshot(root, skip=()):
+    """Every entry under root, links not followed: its kind, size and content digest (a
+    link's target). Entries at or under a path in skip are left out."""
+    import hashlib
+    skip = {os.path.abspath(p) for p in skip}
+    entries = {}
+    for folder, subfolders, names in os.walk(root):
+        subfolders[:] = [d for d in subfolders if os.path.join(folder, d) not in skip]
+        for name in subfolders + names:
+            path = os.path.join(folder, name)
+            if path in skip:
+                continue
+            st = os.lstat(path)
+            digest = None
+            if stat.S_ISREG(st.st_mode):
+                h = hashlib.sha256()
+                with open(path, "rb") as f:
+                    for chunk in iter(lambda: f.read(1 << 20), b""):
+                        h.update(chunk)
+                digest = h.hexdigest()
+            elif stat.S_ISLNK(st.st_mode):
+                digest = os.readlink(path)
+            entries[os.path.relpath(path, root)] = (stat.S_IFMT(st.st_mode), st.st_size if digest else 0, digest)
+    return entries
+
+
+def start_command(program, command, **extra_env):
+    """Program.start with a command of one's own (the executable wrapped in another)."""
+    ensure_window_manager()
+    log = open(os.path.join(program.root, f"run{len(program.processes)}.log"), "wb")
+    process = subprocess.Popen(command, cwd=program.root, env=program.env(**extra_env),
+                               stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    run = Run(program, process, log)
+    program.processes.append(run)
+    return run
+
+
+def shortcut(address):
+    """A favourite file's bytes, as the program writes them."""
+    return b"[InternetShortcut]\r\nURL=" + address.encode("gb18030")
