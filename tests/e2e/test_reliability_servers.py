@@ -1,0 +1,192 @@
+"""The page source fetched from servers that misbehave: an endless body, no answer at all,
+a broken TLS handshake. The fetch ends within its bounds, the window goes on painting and
+handling its page meanwhile, answers the user afterwards, and nothing is written outside
+the program's folders."""
+
+import http.server
+import os
+import socket
+import sys
+import threading
+import time
+import unittest
+
+from harness import SETTINGS, Program, page, snapshot, wait_for, xdotool
+
+PAGE_SOURCE = "网页源码.txt"
+# The fetch's own bounds (tools::FetchLimits): 10 s to connect, 60 s in all, and a transfer
+# slower than 1 byte a second for 20 s ends.
+TOTAL_BOUND = 60
+SLACK = 20
+
+# The caption changes twice a second while the page runs: proof that the window's loop turns.
+TICKING = page("tick 0", "<script>let n=0;setInterval(()=>{document.title='tick '+(++n)},500)</script>")
+
+
+class MisbehavingServer:
+    """Serves the page to the engine; to the page-source fetch (its old user agent) it
+    trickles a body that never ends, or never answers."""
+
+    def __init__(self):
+        self.stop = threading.Event()
+        self.fetches = []
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.0"
+
+            def do_GET(self):
+                if "MSIE 6.0" not in self.headers.get("User-Agent", ""):
+                    body = TICKING.encode()
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/html; charset=utf-8")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                    return
+                owner.fetches.append((self.path, time.monotonic()))
+                try:
+                    if self.path == "/endless":
+                        self.send_response(200)
+                        self.send_header("Content-Type", "text/html")
+                        self.end_headers()
+                        while not owner.stop.wait(0.1):
+                            self.wfile.write(b"<p>" + b"x" * 1000 + b"</p>\n")
+                            self.wfile.flush()
+                    else:  # "/silent": the request is read, nothing ever comes back
+                        owner.stop.wait(TOTAL_BOUND * 3)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def close(self):
+        self.stop.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class BrokenTls:
+    """Takes TCP connections on 127.0.0.1 and answers a TLS client hello with junk."""
+
+    def __init__(self):
+        self.sock = socket.socket()
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(16)
+        self.port = self.sock.getsockname()[1]
+        self.connections = 0
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            self.connections += 1
+            try:
+                conn.settimeout(5)
+                conn.recv(4096)
+                conn.sendall(b"\x16\x03\x01\x00\x05junk-not-a-handshake" * 4)
+            except OSError:
+                pass
+            finally:
+                conn.close()
+
+    def url(self):
+        return f"https://127.0.0.1:{self.port}/broken"
+
+    def close(self):
+        self.sock.close()
+
+
+class PageSourceServers(unittest.TestCase):
+    def setUp(self):
+        self.program = Program()
+        self.server = MisbehavingServer()
+        self.tls = BrokenTls()
+        self.addCleanup(self.program.cleanup)
+        self.addCleanup(self.server.close)
+        self.addCleanup(self.tls.close)
+        os.makedirs(os.path.join(self.program.root, "outside"))
+
+    def outside(self):
+        p = self.program
+        tree = snapshot(p.root, skip=[p.folder, p.home, p.runtime])
+        return {k: v for k, v in tree.items() if not (k.startswith("run") and k.endswith(".log"))}
+
+    def view_source(self, run):
+        # 查看(&V), then the last item, 查看网页源码.
+        run.key("alt+v")
+        time.sleep(0.5)
+        xdotool("key", "Up", "Return")
+
+    def fetch_against(self, address, wait_title=True):
+        """Shows the address, asks for its source, watches the window until the file is
+        written; returns the seconds the fetch took and the file's bytes."""
+        self.program.write(SETTINGS, f"[SZ]\r\nzy={address}\r\n")
+        before = self.outside()
+        run = self.program.start()
+        run.main_window()
+        if wait_title:
+            wait_for(lambda: run.title().startswith("tick "), 30, what="the ticking page")
+        source = os.path.join(self.program.runtime, PAGE_SOURCE)
+        asked = time.monotonic()
+        self.view_source(run)
+        titles = set()
+        longest_still = 0.0
+        last_change, last_title = time.monotonic(), run.title()
+        while not os.path.exists(source):
+            self.assertLess(time.monotonic() - asked, TOTAL_BOUND + SLACK, "the fetch outlived its bounds")
+            self.assertIsNone(run.process.poll(), "the program ended during the fetch")
+            title = run.title()
+            now = time.monotonic()
+            if title != last_title:
+                longest_still = max(longest_still, now - last_change)
+                last_change, last_title = now, title
+            titles.add(title)
+            time.sleep(0.2)
+        took = time.monotonic() - asked
+        if wait_title and took > 5:
+            # The caption kept changing while the transfer ran.
+            self.assertGreater(len(titles), 3)
+            self.assertLess(max(longest_still, time.monotonic() - last_change), 5)
+        with open(source, "rb") as f:
+            body = f.read()
+        # Afterwards the window answers the user again at once.
+        run.key("ctrl+q")
+        self.assertEqual(run.wait_exit(30), 0)
+        self.assertEqual(self.outside(), before)
+        return took, body
+
+    def test_endless_body(self):
+        took, body = self.fetch_against(self.server.url("/endless"))
+        print(f"\nendless body: fetch ended after {took:.1f} s with {len(body)} bytes", file=sys.stderr)
+        self.assertEqual([p for p, _ in self.server.fetches], ["/endless"])
+        self.assertGreater(took, TOTAL_BOUND - 5)
+        self.assertTrue(body.startswith(b"<p>xxx"))
+
+    def test_server_that_never_answers(self):
+        took, body = self.fetch_against(self.server.url("/silent"))
+        print(f"\nsilent server: fetch ended after {took:.1f} s", file=sys.stderr)
+        self.assertEqual([p for p, _ in self.server.fetches], ["/silent"])
+        self.assertEqual(body, b"")
+
+    def test_broken_tls_handshake(self):
+        took, body = self.fetch_against(self.tls.url(), wait_title=False)
+        print(f"\nbroken TLS: fetch ended after {took:.1f} s", file=sys.stderr)
+        self.assertGreater(self.tls.connections, 0)
+        self.assertEqual(body, b"")
+
+
+if __name__ == "__main__":
+    unittest.main()
