@@ -1,0 +1,82 @@
+"""Four instances started together in one folder, each changing the text size and adding a
+favourite, then all closed at once: every one starts and ends with code 0, and no file
+they share is corrupted."""
+
+import os
+import time
+import unittest
+
+from harness import FAVOURITES, HISTORY, SETTINGS, E2ETest, page, shortcut, wait_for, xdotool
+
+INSTANCES = 4
+
+
+class SeveralInstances(E2ETest):
+    pages = {"/": page("起点 Start"), **{f"/{i}": page(f"实例 {i}") for i in range(INSTANCES)}}
+
+    def add_favourite(self, run, name):
+        run.key("alt+a")
+        time.sleep(0.3)
+        xdotool("key", "a")
+        box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：", check=False), 10,
+                       what="the name box").split()[0]
+        xdotool("windowactivate", "--sync", box, check=False)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", 30, "--", name)
+        xdotool("key", "Return")
+        wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：", check=False), 10,
+                 what="the name box to close")
+
+    def test_four_at_once_in_one_folder(self):
+        self.program.write(SETTINGS, f"[SZ]\r\nzy={self.server.url('/')}\r\n")
+        runs = [self.program.start() for _ in range(INSTANCES)]
+        for run in runs:
+            run.main_window(timeout=90)
+        for i, run in enumerate(runs):
+            run.type_address(self.server.url(f"/{i}"))
+            run.wait_title(f"实例 {i}", 60)
+        for i, run in enumerate(runs):
+            # 设置(&G) > 字体(&T) > level i.
+            run.key("alt+g")
+            time.sleep(0.3)
+            xdotool("key", "t")
+            time.sleep(0.3)
+            xdotool("key", *(["Down"] * i), "Return")
+            time.sleep(0.5)
+            self.add_favourite(run, f"instance-{i}")
+        # All closed in the same moment: four histories and four shutdown marks at once.
+        for run in runs:
+            run.close_box()
+        for run in runs:
+            self.assertEqual(run.wait_exit(60), 0)
+
+        # The settings file is one whole INI file holding one of the levels and the mark.
+        settings = self.program.read(SETTINGS).decode("gb18030")
+        lines = [line for line in settings.split("\r\n") if line]
+        self.assertTrue(settings.endswith("\r\n"))
+        self.assertEqual(lines[0], "[SZ]")
+        keys = [line.split("=", 1)[0] for line in lines[1:]]
+        self.assertTrue(all("=" in line for line in lines[1:]), lines)
+        self.assertEqual(sorted(keys), sorted(set(keys)))
+        values = self.program.settings()
+        self.assertIn(values.get("zt"), {str(i) for i in range(INSTANCES)})
+        self.assertEqual(values.get("tzs"), "1")
+        self.assertEqual(values.get("zy"), self.server.url("/"))
+
+        # Every favourite is a whole shortcut to its own page.
+        folder = self.program.path(FAVOURITES)
+        self.assertEqual(sorted(os.listdir(folder)), [f"instance-{i}.url" for i in range(INSTANCES)])
+        for i in range(INSTANCES):
+            with open(os.path.join(folder, f"instance-{i}.url"), "rb") as f:
+                self.assertEqual(f.read(), shortcut(self.server.url(f"/{i}")))
+
+        # The history is the whole history of the last one to close.
+        self.assertIn(self.program.read(HISTORY),
+                      [(self.server.url(f"/{i}") + "\r\n").encode() for i in range(INSTANCES)])
+        # And no temporary file was left behind.
+        self.assertEqual(sorted(os.listdir(self.program.folder)),
+                         sorted(["sorvane", SETTINGS, SETTINGS + ".lock", HISTORY, FAVOURITES]))
+
+
+if __name__ == "__main__":
+    unittest.main()
