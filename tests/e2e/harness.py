@@ -576,3 +576,9 @@ def start_command(program, command, **extra_env):
 def shortcut(address):
     """A favourite file's bytes, as the program writes them."""
     return b"[InternetShortcut]\r\nURL=" + address.encode("gb18030")
+
+
+def carried(name):
+    """A file the executable carries (the skin engine, a skin), as the build packed it."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(EXE)), "skin", "carried", name), "rb") as f:
+        return f.read()

@@ -1,12 +1,12 @@
 """Four instances started together in one folder, each changing the text size and adding a
-favourite, then all closed at once: every one starts and ends with code 0, and no file
-they share is corrupted."""
+favourite, then all closed at once: every one starts and ends with code 0, no file they
+share is corrupted, and the skin engine's files are written once, whole."""
 
 import os
 import time
 import unittest
 
-from harness import FAVOURITES, HISTORY, SETTINGS, E2ETest, page, shortcut, wait_for, xdotool
+from harness import FAVOURITES, HISTORY, SETTINGS, E2ETest, carried, page, shortcut, wait_for, xdotool
 
 INSTANCES = 4
 
@@ -32,7 +32,13 @@ class SeveralInstances(E2ETest):
         runs = [self.program.start() for _ in range(INSTANCES)]
         for run in runs:
             run.main_window(timeout=90)
+        # All four found the skin files missing; one of them wrote each.
+        library = os.path.join(self.program.home, ".local", "lib", "SkinH_EL.dll")
+        skin = os.path.join(self.program.runtime, "enjoy.she")
+        written = {path: os.stat(path) for path in (library, skin)}
         for i, run in enumerate(runs):
+            # The home page first: its end puts its own address back into the address box.
+            run.wait_title("起点 Start", 60)
             run.type_address(self.server.url(f"/{i}"))
             run.wait_title(f"实例 {i}", 60)
         for i, run in enumerate(runs):
@@ -73,6 +79,14 @@ class SeveralInstances(E2ETest):
         # The history is the whole history of the last one to close.
         self.assertIn(self.program.read(HISTORY),
                       [(self.server.url(f"/{i}") + "\r\n").encode() for i in range(INSTANCES)])
+        # The skin files are whole, were not written again, and nothing half-written is left.
+        self.assertEqual(open(library, "rb").read(), carried("SkinH_EL.dll"))
+        self.assertEqual(open(skin, "rb").read(), carried("enjoy.she"))
+        for path, first in written.items():
+            now = os.stat(path)
+            self.assertEqual((now.st_ino, now.st_mtime_ns), (first.st_ino, first.st_mtime_ns), path)
+        self.assertEqual(os.listdir(os.path.dirname(library)), ["SkinH_EL.dll"])
+        self.assertEqual([n for n in os.listdir(self.program.runtime) if "enjoy" in n or "SkinH" in n], ["enjoy.she"])
         # And no temporary file was left behind.
         self.assertEqual(sorted(os.listdir(self.program.folder)),
                          sorted(["sorvane", SETTINGS, SETTINGS + ".lock", HISTORY, FAVOURITES]))

@@ -1,7 +1,8 @@
 """Private folders. The temporary folder is refused when it is a link or belongs to someone
 else, the runtime folder and the /tmp fallback alike; then nothing is written there, and
 with no private folder left the program still runs and writes its page source nowhere.
-Nor is a file written through a link planted under the page source's name.
+Nor is a file written through a link planted under the page source's or the skin files'
+names.
 
 Each run gets a /tmp of its own (a mount namespace), so the fallback folder can be planted
 without touching the machine's."""
@@ -13,7 +14,7 @@ import sys
 import time
 import unittest
 
-from harness import SETTINGS, E2ETest, page, snapshot, start_command, wait_for, xdotool
+from harness import SETTINGS, E2ETest, carried, page, snapshot, start_command, wait_for, xdotool
 
 PAGE_SOURCE = "网页源码.txt"
 SOMEONE_ELSE = 4242
@@ -60,6 +61,8 @@ class PrivateFolders(E2ETest):
         # Qt keeps its own runtime folder under /tmp when the given one is refused.
         qt_runtime = os.path.join(self.tmp, "runtime-" + pwd.getpwuid(UID).pw_name)
         watched = [p.folder, p.home, os.path.join(self.tmp, os.path.basename(p.root)), qt_runtime]
+        if temporary:
+            watched.append(temporary)
         before = snapshot(p.root, skip=watched + list(skip))
         run = start_command(p, ["unshare", "-m", "--propagation", "private", "sh", "-c", OWN_TMP, "sh", p.root, p.exe],
                             XDG_RUNTIME_DIR=runtime)
@@ -132,6 +135,23 @@ class PrivateFolders(E2ETest):
         self.assertTrue(os.path.islink(os.path.join(runtime, PAGE_SOURCE)))
         with open(self.canary, "rb") as f:
             self.assertEqual(f.read(), b"canary\n")
+
+    def test_skin_file_names_planted_as_links(self):
+        runtime = self.program.runtime
+        skin = os.path.join(runtime, "enjoy.she")
+        os.symlink(self.canary, skin)
+        engine_copy = os.path.join(self.outside, "engine.so")
+        with open(engine_copy, "wb") as f:
+            f.write(carried("SkinH_EL.dll"))
+        library_folder = os.path.join(self.program.home, ".local", "lib")
+        os.makedirs(library_folder)
+        library = os.path.join(library_folder, "SkinH_EL.dll")
+        os.symlink(engine_copy, library)
+        # The engine is loaded through the link, the planted skin is refused; nothing is
+        # written through either (the snapshot covers the files they point at).
+        self.assertTrue(self.run_and_view_source(runtime, runtime))
+        self.assertEqual((os.readlink(skin), os.readlink(library)), (self.canary, engine_copy))
+        self.assertEqual(sorted(os.listdir(library_folder)), ["SkinH_EL.dll"])
 
 
 if __name__ == "__main__":
