@@ -3,6 +3,7 @@
 // memory-backed file system when there is one, since every settings write syncs to disk.
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,10 @@ inline const std::string& fuzzFolder()
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/sorvane-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data()))
             std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(fuzzFolder(), ignored);
+        });
         return pattern;
     }();
     return folder;
