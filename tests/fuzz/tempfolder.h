@@ -10,7 +10,8 @@
 
 inline const std::string& fuzzFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed, so the clean-up at exit still finds it.
+    static const std::string& folder = *new std::string([] {
         const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/sorvane-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data()))
@@ -20,6 +21,6 @@ inline const std::string& fuzzFolder()
             std::filesystem::remove_all(fuzzFolder(), ignored);
         });
         return pattern;
-    }();
+    }());
     return folder;
 }

@@ -4,6 +4,7 @@
 
 #include "browsing/webview.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -16,6 +17,7 @@ namespace testing_support {
 class FakeWebView final : public browsing::WebView {
 public:
     explicit FakeWebView(QWidget* parent);
+    ~FakeWebView() override { delete m_widget; }  // gone already when its parent went first
 
     QWidget* widget() override { return m_widget; }
     void navigate(const QString& address) override;
@@ -49,7 +51,7 @@ protected:
     QString currentTitle() const override { return currentTitleText; }
 
 private:
-    QWidget* m_widget;
+    QPointer<QWidget> m_widget;
 };
 
 // A factory for the main window that keeps a pointer to the double it made.
