@@ -6,7 +6,6 @@
 #include "favourites/names.h"
 #include "favourites/shortcut.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -15,8 +14,6 @@
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -75,16 +72,3 @@ void loadPanel(benchmark::State& state)
 BENCHMARK(loadPanel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
