@@ -8,6 +8,7 @@ import shutil
 import signal
 import stat
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -405,10 +406,11 @@ class SessionBus:
     def env(self):
         return {"DBUS_SESSION_BUS_ADDRESS": self.address}
 
-    def spawn(self, args, **env):
-        """A process on this bus, ended with it."""
-        process = subprocess.Popen(args, env={**os.environ, **self.env(), **env}, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+    def spawn(self, args, log=None, **env):
+        """A process on this bus, ended with it; its output goes to the file log, if given."""
+        out = open(log, "wb") if log else subprocess.DEVNULL
+        process = subprocess.Popen(args, env={**os.environ, **self.env(), **env}, stdout=out,
+                                   stderr=subprocess.STDOUT if log else subprocess.DEVNULL)
         self.processes.insert(0, process)
         return process
 
@@ -497,7 +499,9 @@ class Fcitx:
             f.write(FCITX_PROFILE)
         self.own_env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                         "XDG_DATA_HOME": os.path.join(home, ".local", "share")}
-        self.bus.spawn(["fcitx5", "--disable=wayland,waylandim,notificationitem,kimpanel"], **self.own_env)
+        self.log = os.path.join(home, "fcitx5.log")
+        self.bus.spawn(["fcitx5", "--disable=wayland,waylandim,notificationitem,kimpanel"], log=self.log,
+                       **self.own_env)
         wait_for(lambda: self.remote() in ("0", "1", "2"), 20, what="fcitx5 on the bus")
 
     def remote(self, *args):
@@ -509,13 +513,30 @@ class Fcitx:
         """For the program: the bus and the Qt input method module."""
         return {**self.bus.env(), "QT_IM_MODULE": "fcitx"}
 
-    def activate(self):
-        """Switches the focused field to pinyin, as the trigger key would."""
-        # The field's input context may reach fcitx5 a moment after the focus: ask again until it is on.
+    def activate(self, refocus=None):
+        """Switches the focused field to pinyin, as the trigger key would. The field's input
+        context may reach fcitx5 a moment after the focus, or not at all when the focus came
+        before fcitx5 knew the window: ask again, and every few seconds give the focus again
+        with refocus()."""
+        states = []
+        refocused = time.monotonic()
+
         def active():
+            nonlocal refocused
+            if refocus and time.monotonic() - refocused > 3:
+                refocus()
+                refocused = time.monotonic()
             self.remote("-o")
-            return self.remote() == "2"
-        return wait_for(active, 20, interval=0.3, what="the input method to be active")
+            states.append(self.remote())
+            return states[-1] == "2"
+        try:
+            return wait_for(active, 20, interval=0.3, what="the input method to be active")
+        except AssertionError:
+            # 0: no field of ours has the focus in fcitx5; 1: one has, but pinyin is off.
+            sys.stderr.write(f"fcitx5-remote said {sorted(set(states))}; the end of fcitx5's log:\n")
+            with open(self.log, "rb") as f:
+                sys.stderr.write(f.read()[-6000:].decode(errors="replace"))
+            raise
 
     def close(self):
         self.bus.close()

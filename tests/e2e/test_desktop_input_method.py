@@ -17,8 +17,8 @@ class PinyinInput(E2ETest):
         self.fcitx = Fcitx(os.path.join(self.program.root, "fcitx-home"))
         self.addCleanup(self.fcitx.close)
 
-    def type_pinyin(self, letters):
-        self.fcitx.activate()
+    def type_pinyin(self, letters, refocus):
+        self.fcitx.activate(refocus)
         xdotool("type", "--delay", 80, letters)
         time.sleep(0.5)
         xdotool("key", "space")  # the first candidate
@@ -29,9 +29,16 @@ class PinyinInput(E2ETest):
         run.wait_title("输入法 Input")
 
         # The address box: its text goes into the history when the Go action runs.
-        run.click(300, run.address_box_y())
-        xdotool("key", "--clearmodifiers", "ctrl+a")
-        self.type_pinyin("nihao")
+        def focus_address_box():
+            run.click(300, run.address_box_y())
+            xdotool("key", "--clearmodifiers", "ctrl+a")
+
+        def focus_address_box_again():  # a focus change the input method hears: away to the page and back
+            run.click(500, 300)
+            time.sleep(0.3)
+            focus_address_box()
+        focus_address_box()
+        self.type_pinyin("nihao", focus_address_box_again)
         self.shot("input-method-address-box")
         xdotool("key", "Return")
         time.sleep(0.5)
@@ -44,7 +51,11 @@ class PinyinInput(E2ETest):
                        what="the home page box")
         xdotool("windowactivate", "--sync", box.split()[0], check=False)
         time.sleep(0.3)
-        self.type_pinyin("zhongwen")
+
+        def focus_field_again():  # round the box's field, its OK and Cancel buttons; Tab selects the text
+            xdotool("key", "Tab", "Tab", "Tab")
+            time.sleep(0.3)
+        self.type_pinyin("zhongwen", focus_field_again)
         xdotool("key", "Return")
         wait_for(lambda: self.program.settings().get("zy") == "中文", 10,
                  what=f"the home page 中文 (now {self.program.settings().get('zy')!r})")
