@@ -39,7 +39,9 @@ void encodeBmp(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * qint64(screen.width()) * screen.height() * 3);
 }
-BENCHMARK(encodeBmp)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+// A minimum time of its own, so that a short run is not one cold iteration: the first
+// touch of a fresh process's memory costs several times the encoding on virtual machines.
+BENCHMARK(encodeBmp)->Args({1920, 1080})->Args({3840, 2160})->MinTime(0.5)->Unit(benchmark::kMillisecond);
 
 // The process's peak resident size since the last reset, in MiB.
 double peakResidentMiB()
