@@ -221,6 +221,26 @@ class Run:
         xdotool("type", "--delay", 20, address)
         xdotool("key", "Return")
 
+    def add_favourite(self, name, overwrite=False):
+        """收藏(&A) > 添加到收藏夹(&A) with name typed into the name box; overwrite answers OK
+        to the question that comes when the name is taken."""
+        self.key("alt+a")
+        time.sleep(0.3)
+        xdotool("key", "a")
+        box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：", check=False), 10,
+                       what="the name box").split()[0]
+        xdotool("windowactivate", "--sync", box, check=False)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", 30, "--", name)
+        xdotool("key", "Return")
+        if overwrite:
+            question = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "警告：", check=False), 10,
+                                what="the overwrite question").split()[0]
+            xdotool("windowactivate", "--sync", question, check=False)
+            xdotool("key", "Return")
+        wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：|警告：", check=False), 10,
+                 what="the dialogs to close")
+
     def address_box_y(self):
         # The address box lies 50..70 pixels below the top of the client area, under the
         # menu bar (about 20..30 pixels high).

@@ -76,14 +76,19 @@ class Downloads(E2ETest):
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 
-    def test_cancelled_download_leaves_no_file(self):
+    def start_slow_download(self):
+        """The program, saving the slow file where it proposes: some of it has arrived, the
+        rest is still on its way."""
         run = self.start()
         run.type_address(self.site.url("/slow.bin"))
         wait_window(run, SAVE_DIALOG)
         keys("Return")
         wait_window(run, DOWNLOAD)
-        # Some of it has arrived; the rest is still on its way.
         wait_for(lambda: self.leftovers(), 20, what="the download to begin writing")
+        return run
+
+    def test_cancelled_download_leaves_no_file(self):
+        run = self.start_slow_download()
         time.sleep(1)
         self.shot("engine-download-progress")
         self.assertNotIn("slow.bin", os.listdir(self.downloads))
@@ -98,12 +103,7 @@ class Downloads(E2ETest):
         self.assertEqual(os.listdir(self.downloads), [])
 
     def test_leaving_during_a_download_leaves_no_file(self):
-        run = self.start()
-        run.type_address(self.site.url("/slow.bin"))
-        wait_window(run, SAVE_DIALOG)
-        keys("Return")
-        wait_window(run, DOWNLOAD)
-        wait_for(lambda: self.leftovers(), 20, what="the download to begin writing")
+        run = self.start_slow_download()
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(os.listdir(self.downloads), [])

@@ -9,8 +9,7 @@ import sys
 import time
 import unittest
 
-from harness import (E2ETest, FAVOURITES, HISTORY, SETTINGS, page, shortcut, snapshot, wait_for,
-                     xdotool)
+from harness import E2ETest, FAVOURITES, HISTORY, SETTINGS, page, shortcut, snapshot
 
 MB = 1 << 20
 LINE = b"http://127.0.0.1/history/entry/0123456789012345678901234567890123456789\r\n"
@@ -179,22 +178,7 @@ class HostileFiles(E2ETest):
 
         def add_all(run):
             for name in names:
-                run.key("alt+a")
-                time.sleep(0.3)
-                xdotool("key", "a")
-                box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：", check=False),
-                               10, what="the name box").split()[0]
-                xdotool("windowactivate", "--sync", box, check=False)
-                xdotool("key", "ctrl+a")
-                xdotool("type", "--delay", 30, "--", name)
-                xdotool("key", "Return")
-                if name == "link":  # the overwrite question: answer OK
-                    question = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "警告：", check=False),
-                                        10, what="the overwrite question").split()[0]
-                    xdotool("windowactivate", "--sync", question, check=False)
-                    xdotool("key", "Return")
-                wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：|警告：", check=False),
-                         10, what="the dialogs to close")
+                run.add_favourite(name, overwrite=name == "link")
         self.go_through("adding over a link and under hostile names", add_all)
 
         self.assertTrue(os.path.islink(os.path.join(folder, "link.url")))

@@ -6,26 +6,13 @@ import os
 import time
 import unittest
 
-from harness import FAVOURITES, HISTORY, SETTINGS, E2ETest, carried, page, shortcut, wait_for, xdotool
+from harness import FAVOURITES, HISTORY, SETTINGS, E2ETest, carried, page, shortcut, xdotool
 
 INSTANCES = 4
 
 
 class SeveralInstances(E2ETest):
     pages = {"/": page("起点 Start"), **{f"/{i}": page(f"实例 {i}") for i in range(INSTANCES)}}
-
-    def add_favourite(self, run, name):
-        run.key("alt+a")
-        time.sleep(0.3)
-        xdotool("key", "a")
-        box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：", check=False), 10,
-                       what="the name box").split()[0]
-        xdotool("windowactivate", "--sync", box, check=False)
-        xdotool("key", "ctrl+a")
-        xdotool("type", "--delay", 30, "--", name)
-        xdotool("key", "Return")
-        wait_for(lambda: not xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：", check=False), 10,
-                 what="the name box to close")
 
     def test_four_at_once_in_one_folder(self):
         self.program.write(SETTINGS, f"[SZ]\r\nzy={self.server.url('/')}\r\n")
@@ -49,7 +36,7 @@ class SeveralInstances(E2ETest):
             time.sleep(0.3)
             xdotool("key", *(["Down"] * i), "Return")
             time.sleep(0.5)
-            self.add_favourite(run, f"instance-{i}")
+            run.add_favourite(f"instance-{i}")
         # All closed in the same moment: four histories and four shutdown marks at once.
         for run in runs:
             run.close_box()
