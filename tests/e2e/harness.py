@@ -414,11 +414,36 @@ def _python_with_pyatspi():
     return None
 
 
-class SessionBus:
-    """A private D-Bus session bus, as a desktop session has."""
+# A session bus that starts no service on its own: asking for a name nobody owns yet must
+# not launch a second, unconfigured copy of the service we are starting ourselves.
+_BUS_WITHOUT_ACTIVATION = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
 
-    def __init__(self):
-        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+
+class SessionBus:
+    """A private D-Bus session bus, as a desktop session has; with activation=False it
+    starts no service itself, so only the processes spawned here own names on it."""
+
+    def __init__(self, activation=True):
+        if activation:
+            config = ["--session"]
+        else:
+            self.config = tempfile.NamedTemporaryFile("w", suffix=".conf", prefix="sorvane-bus-")
+            self.config.write(_BUS_WITHOUT_ACTIVATION)
+            self.config.flush()
+            config = [f"--config-file={self.config.name}"]
+        self.daemon = subprocess.Popen(["dbus-daemon", *config, "--nofork", "--print-address=1"],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.address = self.daemon.stdout.readline().strip()
         self.processes = [self.daemon]
@@ -431,6 +456,8 @@ class SessionBus:
         out = open(log, "wb") if log else subprocess.DEVNULL
         process = subprocess.Popen(args, env={**os.environ, **self.env(), **env}, stdout=out,
                                    stderr=subprocess.STDOUT if log else subprocess.DEVNULL)
+        if log:
+            out.close()  # the child has its own copy
         self.processes.insert(0, process)
         return process
 
@@ -444,6 +471,8 @@ class SessionBus:
                     process.kill()
                     process.wait(10)
         self.daemon.stdout.close()
+        if hasattr(self, "config"):
+            self.config.close()
 
 
 class AccessibilityBus(SessionBus):
@@ -512,7 +541,10 @@ class Fcitx:
     Qt program needs to reach it."""
 
     def __init__(self, home):
-        self.bus = SessionBus()
+        # fcitx5 is a bus-activatable service: on an ordinary session bus the first
+        # fcitx5-remote below could start a second fcitx5 without this profile, which takes
+        # the name and leaves ours to exit.
+        self.bus = SessionBus(activation=False)
         config = os.path.join(home, ".config", "fcitx5")
         os.makedirs(config, exist_ok=True)
         with open(os.path.join(config, "profile"), "w") as f:
