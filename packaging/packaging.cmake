@@ -34,16 +34,17 @@ set(CPACK_PROJECT_CONFIG_FILE ${_sorvane_packaging}/cpack-generators.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The engine's helper process and its resources are packages of their own that linking
-# does not name; dpkg-shlibdeps, where it is at hand, adds the libraries with their versions.
-set(_sorvane_engine_parts "libqt6webenginecore6-bin (>= 6.4), libqt6webengine6-data (>= 6.4)")
+# Packages that linking does not name: the engine's helper process and its resources, and
+# libcurl, loaded at the first page-source fetch (7.85 for the protocol options it sets).
+# dpkg-shlibdeps, where it is at hand, adds the linked libraries with their versions.
+set(_sorvane_unlinked_parts "libqt6webenginecore6-bin (>= 6.4), libqt6webengine6-data (>= 6.4), libcurl4 (>= 7.85)")
 find_program(SORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(SORVANE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_sorvane_engine_parts}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_sorvane_unlinked_parts}")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginewidgets6 (>= 6.4), libqt6webenginecore6 (>= 6.4), \
-${_sorvane_engine_parts}, libqt6printsupport6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), \
+${_sorvane_unlinked_parts}, libqt6printsupport6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), \
 libqt6core6 (>= 6.4), libstdc++6, libc6")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei")

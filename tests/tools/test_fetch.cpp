@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace testing_support;
@@ -184,6 +186,26 @@ TEST_F(Fetch, NeverWritesThroughALinkAtTheName)
     EXPECT_FALSE(tools::fetchToFile(server.address(QStringLiteral("/")), path));
     EXPECT_EQ(files::readAll(target), QByteArray("precious"));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
+}
+
+bool httpLibraryMapped()
+{
+    return files::readAll(QStringLiteral("/proc/self/maps")).contains("/libcurl");
+}
+
+// Most runs never fetch: the HTTP library and the TLS libraries behind it stay out of the
+// process until the first fetch. Checked in a fresh process, which no earlier test fetched in.
+TEST_F(Fetch, TheHttpLibraryIsLoadedAtTheFirstFetch)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = httpLibraryMapped();
+            TestServer server(respond("HTTP/1.0 200 OK", "loaded"));
+            const bool fetched = tools::fetchToFile(server.address(QStringLiteral("/")), path) && file() == "loaded";
+            std::_Exit((before ? 1 : 0) | (fetched ? 0 : 2) | (httpLibraryMapped() ? 0 : 4));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Fetch, LeavesNoTemporaryFileBehind)
