@@ -4,31 +4,62 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace app {
 
+namespace {
+
+// The status bar's one part: the icon, then the text. Placed by hand rather than by a
+// layout: a label in a layout asks the whole status bar to be laid out and painted again
+// at every change of its text, and while a page loads the text changes many times.
+class StatusPart : public QWidget {
+public:
+    StatusPart(QLabel* icon, QLabel* text, QWidget* parent)
+        : QWidget(parent), m_icon(icon), m_text(text)
+    {
+        icon->setParent(this);
+        text->setParent(this);
+        const QSize iconSize = icon->sizeHint();
+        m_hint = QSize(kMargin + iconSize.width() + kSpacing + kMargin,
+                       std::max(iconSize.height(), text->fontMetrics().height()));
+    }
+
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSizeHint() const override { return m_hint; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int iconWidth = m_icon->sizeHint().width();
+        m_icon->setGeometry(kMargin, 0, iconWidth, height());
+        const int textX = kMargin + iconWidth + kSpacing;
+        m_text->setGeometry(textX, 0, std::max(0, width() - textX - kMargin), height());
+    }
+
+private:
+    static constexpr int kMargin = 2;
+    static constexpr int kSpacing = 4;
+    QLabel* m_icon;
+    QLabel* m_text;
+    QSize m_hint;
+};
+
+}  // namespace
+
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
 {
-    auto* part = new QWidget(this);
-    auto* row = new QHBoxLayout(part);
-    row->setContentsMargins(2, 0, 2, 0);
-    row->setSpacing(4);
-    auto* icon = new QLabel(part);
+    auto* icon = new QLabel;
     icon->setPixmap(pictures::webPageIcon().pixmap(16, 15));
-    m_text = new QLabel(part);
+    m_text = new QLabel;
     m_text->setObjectName(QStringLiteral("状态条1.部分0"));
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setMinimumWidth(0);
-    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(icon);
-    row->addWidget(m_text, 1);
-    addWidget(part, 1);
+    addWidget(new StatusPart(icon, m_text, this), 1);
     setSizeGripEnabled(true);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -218,6 +220,46 @@ TEST_F(WindowTest, PopupMenusStayOutOfTheMenuBar)
               (QStringList{QStringLiteral("添加(&A)"), QStringLiteral("删除(&D)"), QStringLiteral("打开收藏夹目录(&F)")}));
     EXPECT_EQ(window->trayMenu->title(), QStringLiteral("托盘菜单"));
     EXPECT_EQ(describe(window->trayMenu, 0), (QStringList{QStringLiteral("显示窗口(&L)"), QStringLiteral("结束(&X)")}));
+}
+
+// Counts the events of one kind that reach an object.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
+// While a page loads the status text changes many times; each change is one repaint of the
+// text, not a new layout (and a repaint) of the whole status bar.
+TEST_F(WindowTest, StatusTextChangesLeaveTheStatusBarsLayoutAlone)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    const auto* text = window->statusBar->findChild<QLabel*>(QStringLiteral("状态条1.部分0"));
+    ASSERT_NE(text, nullptr);
+    const QRect place = text->geometry();
+    EXPECT_GT(place.left(), 16);
+    EXPECT_GT(place.width(), window->statusBar->width() / 2);
+
+    EventCounter layouts(window->statusBar, QEvent::LayoutRequest);
+    for (const QString& status : {QStringLiteral("正在行动中“http://127.0.0.1/a/very/long/address/of/a/page”"),
+                                  QString(), QStringLiteral("还有10%"), QStringLiteral("完毕!(页面)")}) {
+        window->statusBar->setText(status);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->statusBar->text(), status);
+    }
+    EXPECT_EQ(layouts.count, 0);
+    EXPECT_EQ(text->geometry(), place);
 }
 
 TEST_F(WindowTest, BarsAreDockedAcrossTheClientArea)
