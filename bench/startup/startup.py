@@ -20,6 +20,8 @@ measures for each start:
               dirty pages (heap, relocated library data, shared memory), which unlike the
               clean library pages does not shrink when other programs map the same libraries
   idle CPU    time on the CPU of every thread of the tree during those settle seconds
+  frames      with --frames: the buffer swaps (whole-window compositions) of the tree up to
+              the load callback, and during the settle seconds (idle frames)
 
 Prints medians and the ratios of each program to the floor (the median of the per-round
 ratios, so that both sides of a ratio ran under the same load). Runs under an X server
@@ -372,14 +374,28 @@ class Sandbox:
         return env
 
 
-def start_once(program, sandbox, site, token, timeout, settle):
+def swap_times(path):
+    """The times (time.monotonic() seconds) of the buffer swaps noted by the frame counter."""
+    try:
+        with open(path) as f:
+            return [int(line) / 1e9 for line in f if line.strip().isdigit()]
+    except OSError:
+        return []
+
+
+def start_once(program, sandbox, site, token, timeout, settle, frames=None):
     url = site.url(token)
     page_path = urllib.parse.urlsplit(url).path
     command = program.prepare(sandbox.folder, url)
     log = open(os.path.join(sandbox.root, f"{token}.log"), "wb")
     result = {"program": program.label, "token": token, "log": log.name}
+    env = sandbox.env()
+    swaps = os.path.join(sandbox.root, f"{token}.frames")
+    if frames:
+        env["LD_PRELOAD"] = frames
+        env["SORVANE_BENCH_FRAMES"] = swaps
     t0 = result["t0"] = time.monotonic()
-    process = subprocess.Popen(command, cwd=sandbox.folder, env=sandbox.env(), stdin=subprocess.DEVNULL,
+    process = subprocess.Popen(command, cwd=sandbox.folder, env=env, stdin=subprocess.DEVNULL,
                                stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     try:
         loaded = None
@@ -412,6 +428,10 @@ def start_once(program, sandbox, site, token, timeout, settle):
         result["pss_dirty"] = memory_kb(members, ("Pss_Dirty",)) / 1024.0
         result["cpu"] = sum(ns - before_ns.get(key, 0) for key, ns in after_ns.items()) / 1e9
         result["processes"] = len(members)
+        if frames:
+            times = swap_times(swaps)
+            result["frames"] = sum(1 for t in times if t <= loaded[0])
+            result["idle_frames"] = sum(1 for t in times if loaded[0] < t <= loaded[0] + settle)
         return result
     finally:
         end_tree(process)
@@ -424,8 +444,9 @@ def start_once(program, sandbox, site, token, timeout, settle):
 MEASURES = [("startup", "start-up", "s"), ("request", "request", "s"), ("nav_to_load", "nav->load", "s"),
             ("cpu_to_load", "CPU to load", "s"), ("main_cpu_to_load", "main thread", "s"),
             ("pss", "PSS", "MB"), ("pss_first", "PSS first process", "MB"),
-            ("pss_dirty", "PSS dirty", "MB"), ("cpu", "idle CPU", "s")]
-RATIOS = ["startup", "cpu_to_load", "pss", "pss_dirty", "cpu"]
+            ("pss_dirty", "PSS dirty", "MB"), ("cpu", "idle CPU", "s"),
+            ("frames", "frames to load", "n"), ("idle_frames", "idle frames", "n")]
+RATIOS = ["startup", "cpu_to_load", "pss", "pss_dirty", "cpu", "frames"]
 
 
 def median(values):
@@ -447,6 +468,8 @@ def fmt(value, unit):
         return "-"
     if unit == "s":
         return f"{value * 1000:.0f} ms"
+    if unit == "n":
+        return f"{value:g}"
     return f"{value:.1f} {unit}"
 
 
@@ -511,6 +534,8 @@ def main():
     parser.add_argument("--json", help="write every run to this file")
     parser.add_argument("--keep", action="store_true", help="keep the folders (logs, files written)")
     parser.add_argument("--no-wm", action="store_true", help="do not start openbox")
+    parser.add_argument("--frames", metavar="LIB",
+                        help="the frame counter module (bench_startup_frames), preloaded to count buffer swaps")
     args = parser.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -527,6 +552,10 @@ def main():
     for program in programs:
         if not os.access(program.exe, os.X_OK):
             sys.exit(f"startup.py: {program.exe} is missing; build it first")
+    if args.frames:
+        args.frames = os.path.abspath(args.frames)
+        if not os.path.exists(args.frames):
+            sys.exit(f"startup.py: {args.frames} is missing; build bench_startup_frames first")
 
     # Ended from outside: still end the program being measured and the window manager.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("startup.py: terminated"))
@@ -544,7 +573,7 @@ def main():
         # One start of each program, not measured: the shared libraries in the page cache.
         warm = Sandbox(work, "warm")
         for program in programs:
-            start_once(program, warm, site, f"warm-{program.label}", args.timeout, 0.0)
+            start_once(program, warm, site, f"warm-{program.label}", args.timeout, 0.0, args.frames)
         for round_number in range(1, args.rounds + 1):
             order = programs[:]
             rng.shuffle(order)
@@ -553,7 +582,8 @@ def main():
             for mode in modes:
                 for program in order:
                     token = f"{program.label}-{round_number}-{mode}"
-                    r = start_once(program, sandboxes[program.label], site, token, args.timeout, args.settle)
+                    r = start_once(program, sandboxes[program.label], site, token, args.timeout, args.settle,
+                                   args.frames)
                     r.update(round=round_number, mode=mode)
                     results.append(r)
                     line.append(f"{program.label}/{mode} " + (r["error"] if "error" in r else
