@@ -4,6 +4,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QTimer>
@@ -65,6 +66,20 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
 
 void StatusBar::setText(const QString& text) { m_text->setText(text); }
 QString StatusBar::text() const { return m_text->text(); }
+
+SaveDialogControl::SaveDialogControl(QWidget* window) : QObject(window), m_window(window) {}
+
+QFileDialog& SaveDialogControl::dialog()
+{
+    if (!m_dialog) {
+        m_dialog = new QFileDialog(m_window);
+        m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_dialog->setFileMode(QFileDialog::ExistingFile);
+        m_dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+        m_dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+    return *m_dialog;
+}
 
 AddressBox::AddressBox(QWidget* parent) : QComboBox(parent)
 {

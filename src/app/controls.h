@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStatusBar>
 
+class QFileDialog;
 class QLabel;
 class QWidget;
 
@@ -21,6 +22,20 @@ public:
 
 private:
     QLabel* m_text;
+};
+
+// The window's common dialog control: the save dialog is made when it is first used (and
+// then kept, with what the user chose), not at start-up, where it cost the window's thread
+// 25-35 ms for a dialog most runs never open.
+class SaveDialogControl : public QObject {
+public:
+    explicit SaveDialogControl(QWidget* window);
+    QFileDialog& dialog();
+    bool made() const { return m_dialog != nullptr; }
+
+private:
+    QWidget* m_window;
+    QFileDialog* m_dialog = nullptr;
 };
 
 // The address box. Qt reports a "choice" also when Enter or leaving the field matches the

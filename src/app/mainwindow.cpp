@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -219,11 +218,7 @@ void MainWindow::buildControls(const browsing::WebViewFactory& webViewFactory)
     // front, so that each is drawn over the ones created before it.
     timer = named(new QTimer(this), "时钟1");
     timer->setInterval(0);
-    saveDialog = named(new QFileDialog(this), "通用对话框1");
-    saveDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    saveDialog->setFileMode(QFileDialog::ExistingFile);
-    saveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-    saveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    saveDialog = named(new SaveDialogControl(this), "通用对话框1");
     dropTarget = named(new DropTarget(this), "拖放对象1");
 
     navigationToolbar = named(new QToolBar(area), "工具条1", "导航工具栏");

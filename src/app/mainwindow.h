@@ -13,7 +13,6 @@
 
 class QAction;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -30,6 +29,7 @@ namespace app {
 
 class AddressBox;
 class DropTarget;
+class SaveDialogControl;
 class StatusBar;
 
 // Menu items and popup items, by role.
@@ -70,7 +70,7 @@ public:
     QToolBar* addressToolbar = nullptr;       // 工具条2
     QToolBar* navigationToolbar = nullptr;    // 工具条1
     DropTarget* dropTarget = nullptr;         // 拖放对象1
-    QFileDialog* saveDialog = nullptr;        // 通用对话框1
+    SaveDialogControl* saveDialog = nullptr;  // 通用对话框1
     QTimer* timer = nullptr;                  // 时钟1
 
     QMenuBar* menuBar = nullptr;

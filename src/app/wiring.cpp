@@ -117,7 +117,7 @@ void wireMenus(MainWindow& w)
         {Item::PanelDelete, [&w] { favourites::remove(*w.favouritesList); }},
         {Item::PanelOpenFolder, [] { favourites::openFolder(); }},
         {Item::HomePage, [] { settings::homePageCommand(); }},
-        {Item::Screenshot, [&w] { tools::takeScreenshot(*w.saveDialog); }},
+        {Item::Screenshot, [&w] { tools::takeScreenshot(w.saveDialog->dialog()); }},
         {Item::About, [] { tools::about(); }},
         {Item::TrayShow, [&w] { tray::showWindow(w); }},
         {Item::TrayEnd, [] { lifecycle::endAtOnce(); }},

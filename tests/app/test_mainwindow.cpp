@@ -127,7 +127,22 @@ TEST_F(WindowTest, ControlSettings)
     EXPECT_FALSE(window->timer->isActive());
     EXPECT_EQ(window->statusBar->text(), QString());
     EXPECT_TRUE(window->statusBar->isSizeGripEnabled());
-    EXPECT_FALSE(window->saveDialog->isVisible());
+}
+
+// The save dialog is made at its first use, with the control's settings, and kept.
+TEST_F(WindowTest, TheSaveDialogIsMadeWhenFirstUsed)
+{
+    EXPECT_FALSE(window->saveDialog->made());
+    EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr);
+    QFileDialog& dialog = window->saveDialog->dialog();
+    EXPECT_TRUE(window->saveDialog->made());
+    EXPECT_EQ(&window->saveDialog->dialog(), &dialog);
+    EXPECT_EQ(dialog.parentWidget(), window.get());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+    EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
 }
 
 TEST_F(WindowTest, NavigationToolbarButtons)
