@@ -22,13 +22,12 @@ namespace {
 class StatusPart : public QWidget {
 public:
     StatusPart(QLabel* icon, QLabel* text, QWidget* parent)
-        : QWidget(parent), m_icon(icon), m_text(text)
+        : QWidget(parent), m_icon(icon), m_text(text), m_iconWidth(icon->sizeHint().width())
     {
         icon->setParent(this);
         text->setParent(this);
-        const QSize iconSize = icon->sizeHint();
-        m_hint = QSize(kMargin + iconSize.width() + kSpacing + kMargin,
-                       std::max(iconSize.height(), text->fontMetrics().height()));
+        m_hint = QSize(kMargin + m_iconWidth + kSpacing + kMargin,
+                       std::max(icon->sizeHint().height(), text->fontMetrics().height()));
     }
 
     QSize sizeHint() const override { return m_hint; }
@@ -37,9 +36,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        const int iconWidth = m_icon->sizeHint().width();
-        m_icon->setGeometry(kMargin, 0, iconWidth, height());
-        const int textX = kMargin + iconWidth + kSpacing;
+        m_icon->setGeometry(kMargin, 0, m_iconWidth, height());
+        const int textX = kMargin + m_iconWidth + kSpacing;
         m_text->setGeometry(textX, 0, std::max(0, width() - textX - kMargin), height());
     }
 
@@ -48,6 +46,7 @@ private:
     static constexpr int kSpacing = 4;
     QLabel* m_icon;
     QLabel* m_text;
+    int m_iconWidth;
     QSize m_hint;
 };
 

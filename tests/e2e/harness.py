@@ -436,6 +436,7 @@ class SessionBus:
     starts no service itself, so only the processes spawned here own names on it."""
 
     def __init__(self, activation=True):
+        self.config = None
         if activation:
             config = ["--session"]
         else:
@@ -471,7 +472,7 @@ class SessionBus:
                     process.kill()
                     process.wait(10)
         self.daemon.stdout.close()
-        if hasattr(self, "config"):
+        if self.config:
             self.config.close()
 
 
