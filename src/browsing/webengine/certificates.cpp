@@ -1,6 +1,6 @@
 #include "browsing/webengine/certificates.h"
 
-#include "browsing/webengine/dialogs.h"
+#include "browsing/pageui/dialogs.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -50,10 +50,10 @@ void askUser(const QString& key, QPointer<QWidget> parent)
     const QString text = question(host, reason(first.type(), first.description()), overridable);
     bool goOn = false;
     if (overridable)
-        goOn = dialogs::ask(parent, QStringLiteral("安全警告"), text, QStringLiteral("仍然继续(&C)"),
+        goOn = pageui::dialogs::ask(parent, QStringLiteral("安全警告"), text, QStringLiteral("仍然继续(&C)"),
                             QStringLiteral("返回(&B)"), QMessageBox::Warning);
     else
-        dialogs::tell(parent, QStringLiteral("安全警告"), text, QMessageBox::Critical);
+        pageui::dialogs::tell(parent, QStringLiteral("安全警告"), text, QMessageBox::Critical);
 
     if (goOn)
         decisions().allowed.insert(key);

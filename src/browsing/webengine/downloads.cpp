@@ -1,6 +1,6 @@
 #include "browsing/webengine/downloads.h"
 
-#include "browsing/webengine/dialogs.h"
+#include "browsing/pageui/dialogs.h"
 #include "common/files.h"
 
 #include <QCloseEvent>
@@ -237,14 +237,14 @@ Choice choose(Request* download, QWidget* owner)
     const QString name = safeFileName(download->suggestedFileName().isEmpty() ? download->downloadFileName()
                                                                               : download->suggestedFileName());
     if (!download->isSavePageDownload())
-        return {dialogs::saveFileName(owner, QStringLiteral("保存下载的文件"), folder + u'/' + name)};
+        return {pageui::dialogs::saveFileName(owner, QStringLiteral("保存下载的文件"), folder + u'/' + name)};
 
     QStringList filters;
     for (const PageFormat& f : kPageFormats)
         filters.append(QString::fromUtf8(f.filter));
     QString chosenFilter;
     const QString suggested = folder + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".html");
-    Choice choice{dialogs::saveFileName(owner, QStringLiteral("另存为"), suggested, filters, &chosenFilter)};
+    Choice choice{pageui::dialogs::saveFileName(owner, QStringLiteral("另存为"), suggested, filters, &chosenFilter)};
     choice.format = kPageFormats.front().format;
     for (const PageFormat& f : kPageFormats)
         if (chosenFilter == QString::fromUtf8(f.filter))
@@ -278,7 +278,7 @@ void start(Request* download, QWidget* owner)
     const QString partial = direct ? QString() : partialPath(choice.path, files::exists);
     if (!direct && partial.isEmpty()) {
         download->cancel();
-        dialogs::tell(owner, QStringLiteral("下载"), QStringLiteral("无法在所选的文件夹中保存文件。"), QMessageBox::Warning);
+        pageui::dialogs::tell(owner, QStringLiteral("下载"), QStringLiteral("无法在所选的文件夹中保存文件。"), QMessageBox::Warning);
         return;
     }
     auto* window = new DownloadWindow(choice.path, partial, owner);

@@ -3,7 +3,7 @@
 #include "browsing/site.h"
 #include "browsing/webengine/certificates.h"
 #include "browsing/webengine/contextmenu.h"
-#include "browsing/webengine/dialogs.h"
+#include "browsing/pageui/dialogs.h"
 #include "browsing/webengine/downloads.h"
 #include "browsing/webengine/findbar.h"
 #include "browsing/webengine/fullscreen.h"
@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QAuthenticator>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -244,7 +246,7 @@ void EngineWebView::wire()
 void EngineWebView::logIn(const QUrl& url, QAuthenticator* authenticator, const QString& proxyHost)
 {
     const bool proxy = !proxyHost.isEmpty();
-    const auto credentials = dialogs::logIn(dialogParent(), proxy ? proxyHost : url.host(), authenticator->realm(), proxy);
+    const auto credentials = pageui::dialogs::logIn(dialogParent(), proxy ? proxyHost : url.host(), authenticator->realm(), proxy);
     if (!credentials) {
         // A null authenticator tells the engine to give up: it shows what the server sent.
         *authenticator = QAuthenticator();
@@ -256,7 +258,7 @@ void EngineWebView::logIn(const QUrl& url, QAuthenticator* authenticator, const 
 
 void EngineWebView::offerReload()
 {
-    if (dialogs::ask(dialogParent(), QStringLiteral("网页出错"), QStringLiteral("显示这个网页的进程意外结束了。"),
+    if (pageui::dialogs::ask(dialogParent(), QStringLiteral("网页出错"), QStringLiteral("显示这个网页的进程意外结束了。"),
                      QStringLiteral("重新加载(&R)"), QStringLiteral("关闭"), QMessageBox::Warning, true))
         m_page->triggerAction(QWebEnginePage::Reload);
 }
@@ -329,6 +331,19 @@ void EngineWebView::pageSetup()
 }
 
 }  // namespace
+
+void beforeApplication()
+{
+    // Without the sandbox the engine's zygote processes buy nothing: start-up waits until they
+    // have started, and each keeps its own copy of the engine's relocated data.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if ((qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") || flags.contains("--no-sandbox"))
+        && !flags.contains("--no-zygote"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray(flags + " --no-zygote").trimmed());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void afterApplication() {}
 
 WebViewFactory factory()
 {

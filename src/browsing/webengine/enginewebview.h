@@ -5,6 +5,10 @@
 
 namespace browsing::webengine {
 
+// What the engine needs before the application object exists, and once it does.
+void beforeApplication();
+void afterApplication();
+
 // Creates the engine's views; they share one persistent profile under the user's data folder.
 WebViewFactory factory();
 

@@ -1,6 +1,6 @@
 #include "browsing/webengine/page.h"
 
-#include "browsing/webengine/dialogs.h"
+#include "browsing/pageui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -76,7 +76,7 @@ QStringList Page::chooseFiles(FileSelectionMode mode, const QStringList& oldFile
     if (mode == FileSelectSave) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         const QString name = oldFiles.isEmpty() ? QString() : QFileInfo(oldFiles.constFirst()).fileName();
-        const QString path = dialogs::saveFileName(dialogParent(), QStringLiteral("保存文件"), folder + u'/' + name,
+        const QString path = pageui::dialogs::saveFileName(dialogParent(), QStringLiteral("保存文件"), folder + u'/' + name,
                                                    uploadFilters(acceptedMimeTypes));
         return path.isEmpty() ? QStringList() : QStringList{path};
     }
@@ -93,7 +93,7 @@ QStringList Page::chooseFiles(FileSelectionMode mode, const QStringList& oldFile
         break;
     default: dialog.setFileMode(QFileDialog::ExistingFile); break;
     }
-    dialogs::prepare(dialog, caption);
+    pageui::dialogs::prepare(dialog, caption);
     const QStringList filters = uploadFilters(acceptedMimeTypes);
     if (!filters.isEmpty() && mode != FileSelectUploadFolder)
         dialog.setNameFilters(filters);
@@ -106,16 +106,16 @@ QStringList Page::chooseFiles(FileSelectionMode mode, const QStringList& oldFile
 
 void Page::javaScriptAlert(const QUrl& securityOrigin, const QString& message)
 {
-    dialogs::tell(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message), QMessageBox::Information);
+    pageui::dialogs::tell(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message), QMessageBox::Information);
 }
 
 bool Page::javaScriptConfirm(const QUrl& securityOrigin, const QString& message)
 {
     if (isLeaveQuestion(message))
-        return dialogs::ask(dialogParent(), QStringLiteral("离开此网页？"),
+        return pageui::dialogs::ask(dialogParent(), QStringLiteral("离开此网页？"),
                             QStringLiteral("要离开此网页吗？\n你所做的更改可能不会保存。"), QStringLiteral("离开(&L)"),
                             QStringLiteral("留下(&S)"), QMessageBox::Question);
-    return dialogs::ask(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message),
+    return pageui::dialogs::ask(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message),
                         QStringLiteral("确定"), QStringLiteral("取消"), QMessageBox::Question, true);
 }
 
@@ -123,7 +123,7 @@ bool Page::javaScriptPrompt(const QUrl& securityOrigin, const QString& message, 
                             QString* result)
 {
     QString value = defaultValue;
-    if (!dialogs::askText(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message), value))
+    if (!pageui::dialogs::askText(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message), value))
         return false;
     *result = value;
     return true;

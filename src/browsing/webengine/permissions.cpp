@@ -1,6 +1,6 @@
 #include "browsing/webengine/permissions.h"
 
-#include "browsing/webengine/dialogs.h"
+#include "browsing/pageui/dialogs.h"
 
 #include <QDir>
 #include <QHash>
@@ -42,7 +42,7 @@ void askOnce(const QString& key, const QString& text, QWidget* parent, Answer an
             answer(known.value());
             return;
         }
-        const bool allow = dialogs::ask(owner, kCaption, text, QStringLiteral("允许(&A)"), QStringLiteral("拒绝(&D)"),
+        const bool allow = pageui::dialogs::ask(owner, kCaption, text, QStringLiteral("允许(&A)"), QStringLiteral("拒绝(&D)"),
                                         QMessageBox::Question);
         answers().insert(key, allow);
         answer(allow);

@@ -1,4 +1,4 @@
-#include "browsing/webengine/dialogs.h"
+#include "browsing/pageui/dialogs.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -15,7 +15,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-namespace browsing::webengine::dialogs {
+namespace browsing::pageui::dialogs {
 namespace {
 
 void plainBox(QMessageBox& box, const QString& caption, const QString& text, QMessageBox::Icon icon)
@@ -184,4 +184,4 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& sug
     }
 }
 
-}  // namespace browsing::webengine::dialogs
+}  // namespace browsing::pageui::dialogs

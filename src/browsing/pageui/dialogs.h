@@ -11,7 +11,7 @@
 class QFileDialog;
 class QWidget;
 
-namespace browsing::webengine::dialogs {
+namespace browsing::pageui::dialogs {
 
 // A message with one button.
 void tell(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon);
@@ -40,4 +40,4 @@ void prepare(QFileDialog& dialog, const QString& caption);
 QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested, const QStringList& filters = {},
                      QString* chosenFilter = nullptr);
 
-}  // namespace browsing::webengine::dialogs
+}  // namespace browsing::pageui::dialogs

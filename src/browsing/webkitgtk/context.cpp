@@ -1,0 +1,121 @@
+#include "browsing/webkitgtk/context.h"
+
+#include "browsing/pageui/profilefolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <webkit2/webkit2.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace browsing::webkitgtk::context {
+namespace {
+
+// A loopback port that is bound and never listened on: a connection to it is refused at
+// once. Kept for the process's life so no other program can take it.
+QByteArray closedProxyAddress()
+{
+    static const QByteArray address = []() -> QByteArray {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in where {};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof where;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            // Port 1 is privileged and, on a desktop, nothing listens there.
+            return QByteArray("http://127.0.0.1:1");
+        }
+        return QByteArray("http://127.0.0.1:") + QByteArray::number(ntohs(where.sin_port));
+    }();
+    return address;
+}
+
+WebKitWebsiteDataManager* makeDataManager()
+{
+    const pageui::ProfileFolders folders = pageui::profileFolders(QStringLiteral("webkit"));
+    if (!pageui::ownsPersistentProfile(folders))
+        return webkit_website_data_manager_new_ephemeral();
+    const QByteArray data = QFile::encodeName(folders.data);
+    const QByteArray cache = QFile::encodeName(folders.cache);
+    return webkit_website_data_manager_new("base-data-directory", data.constData(), "base-cache-directory",
+                                           cache.constData(), nullptr);
+}
+
+void keepCookies(WebKitWebContext* context, WebKitWebsiteDataManager* manager)
+{
+    if (webkit_website_data_manager_is_ephemeral(manager))
+        return;
+    const QByteArray file = QFile::encodeName(pageui::profileFolders(QStringLiteral("webkit")).data + u"/cookies.sqlite");
+    webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context), file.constData(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+}
+
+WebKitWebContext* makeContext()
+{
+    WebKitWebsiteDataManager* manager = makeDataManager();
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    keepCookies(context, manager);
+    g_object_unref(manager);
+    const QString bubblewrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
+    if (sandboxUsable(bubblewrap))
+        webkit_web_context_set_sandbox_enabled(context, TRUE);
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    return context;
+}
+
+}  // namespace
+
+WebKitWebContext* shared()
+{
+    static WebKitWebContext* const context = makeContext();
+    return context;
+}
+
+void setOffline(bool offline)
+{
+    WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(shared());
+    if (!offline) {
+        webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_DEFAULT, nullptr);
+        return;
+    }
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(closedProxyAddress().constData(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+}
+
+Acceleration accelerationFor(bool renderNode)
+{
+    return renderNode ? Acceleration::OnDemand : Acceleration::Never;
+}
+
+bool hasRenderNode()
+{
+    const QDir dri(QStringLiteral("/dev/dri"));
+    for (const QFileInfo& node : dri.entryInfoList({QStringLiteral("renderD*")}, QDir::System)) {
+        if (node.isReadable() && node.isWritable())
+            return true;
+    }
+    return false;
+}
+
+bool sandboxUsable(const QString& bubblewrap)
+{
+    if (bubblewrap.isEmpty())
+        return false;
+    // The same kind of namespaces the engine asks bubblewrap for.
+    QProcess probe;
+    probe.start(bubblewrap, {QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
+                             QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent"),
+                             QStringLiteral("/bin/true")});
+    return probe.waitForFinished(3000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+}  // namespace browsing::webkitgtk::context

@@ -1,0 +1,29 @@
+#pragma once
+// The engine context every view of this process shares: the user's persistent profile
+// (cookies, local storage, cache) when this process holds its lock, an in-memory one
+// otherwise; the web process sandbox where it can run; the way offline is kept.
+
+#include <QString>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace browsing::webkitgtk::context {
+
+// The shared context, made at the first call; owned by this module for the process's life.
+WebKitWebContext* shared();
+
+// While on, every request the engine makes goes to a proxy address on this machine where
+// nothing listens, so none leaves.
+void setOffline(bool offline);
+
+// Hardware acceleration: only where the machine has a render node to use; software
+// composition of every frame costs more than it gains.
+enum class Acceleration { Never, OnDemand };
+Acceleration accelerationFor(bool hasRenderNode);
+bool hasRenderNode();
+
+// Whether the web processes can be put in bubblewrap's sandbox here: the tool exists and
+// can make the namespaces it needs (it cannot inside some containers).
+bool sandboxUsable(const QString& bubblewrap);
+
+}  // namespace browsing::webkitgtk::context

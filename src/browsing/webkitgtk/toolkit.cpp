@@ -1,0 +1,46 @@
+#include "browsing/webkitgtk/toolkit.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace browsing::webkitgtk::toolkit {
+
+void chooseX11()
+{
+    // The page is a GTK window placed inside a Qt window by its X window id: both must
+    // speak X11.
+    const QByteArray qt = qgetenv("QT_QPA_PLATFORM");
+    if (!qt.startsWith("xcb") && !qt.startsWith("offscreen") && !qt.startsWith("minimal"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("GDK_BACKEND", "x11");
+}
+
+bool startGtk()
+{
+    return gtk_init_check(nullptr, nullptr);
+}
+
+int gtkScaleFor(double qtDevicePixelRatio)
+{
+    if (!std::isfinite(qtDevicePixelRatio))
+        return 1;
+    return std::clamp(static_cast<int>(std::lround(qtDevicePixelRatio)), 1, 8);
+}
+
+void followQtScale()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    GdkDisplay* display = gdk_display_get_default();
+    if (!screen || !display || !GDK_IS_X11_DISPLAY(display))
+        return;
+    gdk_x11_display_set_window_scale(display, gtkScaleFor(screen->devicePixelRatio()));
+}
+
+}  // namespace browsing::webkitgtk::toolkit

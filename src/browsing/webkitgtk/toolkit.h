@@ -1,0 +1,18 @@
+#pragma once
+// GTK beside Qt in one process: both on X11 (a Wayland desktop runs them through
+// XWayland), GTK started before Qt so that Qt's GLib event loop also runs GTK's sources,
+// and GTK's scale following Qt's.
+
+namespace browsing::webkitgtk::toolkit {
+
+// The environment both toolkits read at start-up: X11 for each, unless the user chose
+// another X11-compatible platform for Qt. Call before either starts.
+void chooseX11();
+// Starts GTK; false when it cannot open the display.
+bool startGtk();
+// GTK's whole-number window scale for Qt's device pixel ratio: rounded, at least 1.
+int gtkScaleFor(double qtDevicePixelRatio);
+// Applies Qt's scale of the primary screen to GTK.
+void followQtScale();
+
+}  // namespace browsing::webkitgtk::toolkit

@@ -1,0 +1,324 @@
+#include "browsing/webkitgtk/webkitwebview.h"
+
+#include "browsing/pageui/dialogs.h"
+#include "browsing/site.h"
+#include "browsing/webkitgtk/context.h"
+#include "browsing/webkitgtk/frames.h"
+#include "browsing/webkitgtk/toolkit.h"
+
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtk/gtkx.h>
+#include <webkit2/webkit2.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace browsing::webkitgtk {
+namespace {
+
+// Text-size levels 0..4 as zoom factors of the text alone.
+constexpr std::array<double, 5> kZoom = {0.75, 0.875, 1.0, 1.25, 1.5};
+
+QString fromUtf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// Connects a GTK signal to a function without captures; `self` comes back as its last argument.
+template <class Self, class Handler>
+void on(gpointer instance, const char* signal, Handler handler, Self* self)
+{
+    g_signal_connect(instance, signal, G_CALLBACK(+handler), self);
+}
+
+}  // namespace
+
+QByteArray engineAddress(const QString& address)
+{
+    const QString text = address.trimmed();
+    const QUrl url = QUrl::fromUserInput(text);
+    if (!url.scheme().isEmpty() && text.startsWith(url.scheme() + u':', Qt::CaseInsensitive))
+        return text.toUtf8();
+    return url.toEncoded();
+}
+
+namespace {
+
+// The view is a box holding the GTK window that shows the page.
+class GtkWebView final : public WebView {
+public:
+    explicit GtkWebView(QWidget* parent) : m_box(new QWidget(parent))
+    {
+        m_content = webkit_user_content_manager_new();
+        m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context::shared(),
+                                              "user-content-manager", m_content, nullptr));
+        g_object_ref_sink(m_view);
+        configure();
+        m_plug = gtk_plug_new(0);
+        gtk_container_add(GTK_CONTAINER(m_plug), GTK_WIDGET(m_view));
+        gtk_widget_show_all(m_plug);
+
+        QWindow* page = QWindow::fromWinId(static_cast<WId>(gtk_plug_get_id(GTK_PLUG(m_plug))));
+        m_container = QWidget::createWindowContainer(page, m_box);
+        m_container->setFocusPolicy(Qt::StrongFocus);
+        auto* layout = new QVBoxLayout(m_box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(m_container, 1);
+        m_box->setFocusProxy(m_container);
+        wire();
+    }
+
+    ~GtkWebView() override
+    {
+        // Nothing the page says while it goes reaches the window any more.
+        setEvents(nullptr);
+        g_signal_handlers_disconnect_by_data(m_view, this);
+        g_signal_handlers_disconnect_by_data(m_content, this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view), this);
+        delete m_container;
+        gtk_widget_destroy(m_plug);
+        g_object_unref(m_view);
+        g_object_unref(m_content);
+    }
+
+    QWidget* widget() override { return m_box; }
+
+    void navigate(const QString& address) override
+    {
+        if (address.trimmed().isEmpty())
+            return;
+        webkit_web_view_load_uri(m_view, engineAddress(address).constData());
+    }
+
+    void command(int number) override
+    {
+        switch (number) {
+        case Forward: webkit_web_view_go_forward(m_view); break;
+        case Back: webkit_web_view_go_back(m_view); break;
+        case EngineHome: navigate(initialAddress()); break;
+        case Refresh: webkit_web_view_reload(m_view); break;
+        case Stop: webkit_web_view_stop_loading(m_view); break;
+        default: break;
+        }
+    }
+
+protected:
+    void applyTextSize(int level) override { webkit_web_view_set_zoom_level(m_view, kZoom.at(static_cast<size_t>(level))); }
+    void applyOffline(bool offline) override { context::setOffline(offline); }
+    QString currentAddress() const override { return fromUtf8(webkit_web_view_get_uri(m_view)); }
+    QString currentTitle() const override { return fromUtf8(webkit_web_view_get_title(m_view)); }
+
+private:
+    void configure();
+    void wire();
+    bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    void loadChanged(WebKitLoadEvent event);
+    void progressChanged();
+    void hovered(WebKitHitTestResult* target);
+    void historyChanged();
+    GtkWidget* newWindow(WebKitNavigationAction* action);
+    void frameReported(const QString& message);
+    void offerReload();
+
+    QWidget* m_box;
+    QWidget* m_container = nullptr;
+    GtkWidget* m_plug = nullptr;
+    WebKitWebView* m_view = nullptr;
+    WebKitUserContentManager* m_content = nullptr;
+    int m_lastPercent = -1;
+    QString m_hoveredLink;
+    bool m_backEnabled = false;
+    bool m_forwardEnabled = false;
+};
+
+void GtkWebView::configure()
+{
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_zoom_text_only(settings, TRUE);
+    // A page that names no character set is taken to be in the code page of the program's users.
+    webkit_settings_set_default_charset(settings, "GBK");
+    webkit_settings_set_enable_fullscreen(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    webkit_settings_set_hardware_acceleration_policy(
+        settings, context::accelerationFor(context::hasRenderNode()) == context::Acceleration::Never
+                      ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                      : WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+
+    WebKitUserScript* frames = webkit_user_script_new_for_world(
+        frames::script(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        frames::kWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, frames);
+    webkit_user_script_unref(frames);
+}
+
+void GtkWebView::wire()
+{
+    // The ten events.
+    on(m_view, "decide-policy",
+       [](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, GtkWebView* self) -> gboolean {
+           return self->decide(decision, type);
+       },
+       this);
+    on(m_view, "load-changed",
+       [](WebKitWebView*, WebKitLoadEvent event, GtkWebView* self) { self->loadChanged(event); }, this);
+    on(m_view, "notify::estimated-load-progress",
+       [](WebKitWebView*, GParamSpec*, GtkWebView* self) { self->progressChanged(); }, this);
+    on(m_view, "mouse-target-changed",
+       [](WebKitWebView*, WebKitHitTestResult* target, guint, GtkWebView* self) { self->hovered(target); }, this);
+    on(m_view, "notify::title", [](WebKitWebView*, GParamSpec*, GtkWebView* self) {
+        self->raiseTitleChanged(self->currentTitle());
+    }, this);
+    on(webkit_web_view_get_back_forward_list(m_view), "changed",
+       [](WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, GtkWebView* self) { self->historyChanged(); },
+       this);
+    on(m_view, "create", [](WebKitWebView*, WebKitNavigationAction* action, GtkWebView* self) {
+        return self->newWindow(action);
+    }, this);
+
+    // Loads of frames other than the main one, from our script.
+    on(m_content, "script-message-received::sorvaneFrame",
+       [](WebKitUserContentManager*, WebKitJavascriptResult* result, GtkWebView* self) {
+           char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+           self->frameReported(fromUtf8(text));
+           g_free(text);
+       },
+       this);
+    webkit_user_content_manager_register_script_message_handler_in_world(m_content, frames::kHandler, frames::kWorld);
+
+    // A page whose process died is blank: say so, and offer to load it again.
+    on(m_view, "web-process-terminated",
+       [](WebKitWebView*, WebKitWebProcessTerminationReason reason, GtkWebView* self) {
+           if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
+               QTimer::singleShot(0, self->m_box, [self] { self->offerReload(); });
+       },
+       this);
+}
+
+bool GtkWebView::decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+        return false;  // the engine's own choice: new windows come through "create", files it cannot show download
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const QString address = fromUtf8(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    if (raiseNavigationStarting(address))
+        webkit_policy_decision_use(decision);
+    else
+        webkit_policy_decision_ignore(decision);
+    return true;
+}
+
+void GtkWebView::loadChanged(WebKitLoadEvent event)
+{
+    switch (event) {
+    case WEBKIT_LOAD_STARTED:
+        m_lastPercent = -1;
+        raiseDownloadBegins();
+        break;
+    case WEBKIT_LOAD_COMMITTED:
+        historyChanged();
+        raiseNavigationCompleted(currentAddress());
+        break;
+    case WEBKIT_LOAD_FINISHED:
+        raiseDownloadComplete();
+        raiseDocumentComplete(currentAddress());
+        break;
+    case WEBKIT_LOAD_REDIRECTED:
+        break;
+    }
+}
+
+void GtkWebView::progressChanged()
+{
+    const int percent = static_cast<int>(std::lround(webkit_web_view_get_estimated_load_progress(m_view) * 100.0));
+    if (percent == m_lastPercent)
+        return;
+    m_lastPercent = percent;
+    raiseDownloadProgress(percent, 100);
+}
+
+void GtkWebView::hovered(WebKitHitTestResult* target)
+{
+    const QString link = webkit_hit_test_result_context_is_link(target)
+                             ? fromUtf8(webkit_hit_test_result_get_link_uri(target))
+                             : QString();
+    if (link == m_hoveredLink)
+        return;
+    m_hoveredLink = link;
+    raiseStatusTextChanged(link);
+}
+
+void GtkWebView::historyChanged()
+{
+    const bool back = webkit_web_view_can_go_back(m_view);
+    const bool forward = webkit_web_view_can_go_forward(m_view);
+    if (back != m_backEnabled) {
+        m_backEnabled = back;
+        raiseCommandStateChanged(Back, back);
+    }
+    if (forward != m_forwardEnabled) {
+        m_forwardEnabled = forward;
+        raiseCommandStateChanged(Forward, forward);
+    }
+}
+
+// A window the page opens is the engine's own, outside the program: its address goes to
+// the desktop's default browser.
+GtkWidget* GtkWebView::newWindow(WebKitNavigationAction* action)
+{
+    if (!raiseNewWindowRequested())
+        return nullptr;
+    const QUrl url = QUrl::fromEncoded(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    if (url.isValid() && !url.isEmpty() && url.scheme() != u"about")
+        QDesktopServices::openUrl(url);
+    return nullptr;
+}
+
+void GtkWebView::frameReported(const QString& message)
+{
+    const std::optional<frames::Report> report = frames::parse(message);
+    if (!report)
+        return;
+    if (report->kind == frames::Report::Committed)
+        raiseNavigationCompleted(report->address);
+    else
+        raiseDocumentComplete(report->address);
+}
+
+void GtkWebView::offerReload()
+{
+    if (pageui::dialogs::ask(m_box->window(), QStringLiteral("网页出错"), QStringLiteral("显示这个网页的进程意外结束了。"),
+                             QStringLiteral("重新加载(&R)"), QStringLiteral("关闭"), QMessageBox::Warning, true))
+        webkit_web_view_reload(m_view);
+}
+
+}  // namespace
+
+void beforeApplication()
+{
+    toolkit::chooseX11();
+    if (!toolkit::startGtk()) {
+        std::fputs("sorvane: cannot open the X display\n", stderr);
+        std::exit(1);
+    }
+}
+
+void afterApplication()
+{
+    toolkit::followQtScale();
+}
+
+WebViewFactory factory()
+{
+    return [](QWidget* parent) -> std::unique_ptr<WebView> { return std::make_unique<GtkWebView>(parent); };
+}
+
+}  // namespace browsing::webkitgtk
