@@ -6,6 +6,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,15 @@ void followQtScale()
     if (!screen || !display || !GDK_IS_X11_DISPLAY(display))
         return;
     gdk_x11_display_set_window_scale(display, gtkScaleFor(screen->devicePixelRatio()));
+}
+
+GtkWidget* newPlug(GtkWidget* child, unsigned long& xid)
+{
+    GtkWidget* plug = gtk_plug_new(0);
+    gtk_container_add(GTK_CONTAINER(plug), child);
+    gtk_widget_show_all(plug);
+    xid = gtk_plug_get_id(GTK_PLUG(plug));
+    return plug;
 }
 
 }  // namespace browsing::webkitgtk::toolkit

@@ -3,6 +3,8 @@
 // XWayland), GTK started before Qt so that Qt's GLib event loop also runs GTK's sources,
 // and GTK's scale following Qt's.
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace browsing::webkitgtk::toolkit {
 
 // The environment both toolkits read at start-up: X11 for each, unless the user chose
@@ -14,5 +16,10 @@ bool startGtk();
 int gtkScaleFor(double qtDevicePixelRatio);
 // Applies Qt's scale of the primary screen to GTK.
 void followQtScale();
+
+// A GTK window that another program's window can hold, made with `child` in it and shown;
+// its X window id through `xid`. (Kept here so that X11's headers, whose names clash with
+// Qt's, stay out of the rest.)
+GtkWidget* newPlug(GtkWidget* child, unsigned long& xid);
 
 }  // namespace browsing::webkitgtk::toolkit

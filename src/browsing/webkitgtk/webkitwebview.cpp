@@ -4,15 +4,17 @@
 #include "browsing/site.h"
 #include "browsing/webkitgtk/context.h"
 #include "browsing/webkitgtk/frames.h"
+#include "browsing/webkitgtk/keys.h"
 #include "browsing/webkitgtk/toolkit.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <gtk/gtkx.h>
 #include <webkit2/webkit2.h>
 
 #include <array>
@@ -61,11 +63,10 @@ public:
                                               "user-content-manager", m_content, nullptr));
         g_object_ref_sink(m_view);
         configure();
-        m_plug = gtk_plug_new(0);
-        gtk_container_add(GTK_CONTAINER(m_plug), GTK_WIDGET(m_view));
-        gtk_widget_show_all(m_plug);
+        unsigned long xid = 0;
+        m_plug = toolkit::newPlug(GTK_WIDGET(m_view), xid);
 
-        QWindow* page = QWindow::fromWinId(static_cast<WId>(gtk_plug_get_id(GTK_PLUG(m_plug))));
+        QWindow* page = QWindow::fromWinId(static_cast<WId>(xid));
         m_container = QWidget::createWindowContainer(page, m_box);
         m_container->setFocusPolicy(Qt::StrongFocus);
         auto* layout = new QVBoxLayout(m_box);
@@ -127,6 +128,8 @@ private:
     GtkWidget* newWindow(WebKitNavigationAction* action);
     void frameReported(const QString& message);
     void offerReload();
+    bool keyPressed(const GdkEventKey* event);
+    bool focusLeaving(GtkDirectionType direction);
 
     QWidget* m_box;
     QWidget* m_container = nullptr;
@@ -137,6 +140,8 @@ private:
     QString m_hoveredLink;
     bool m_backEnabled = false;
     bool m_forwardEnabled = false;
+    guint32 m_lastKeyTime = 0;
+    guint m_lastKeyval = 0;
 };
 
 void GtkWebView::configure()
@@ -192,6 +197,14 @@ void GtkWebView::wire()
        },
        this);
     webkit_user_content_manager_register_script_message_handler_in_world(m_content, frames::kHandler, frames::kWorld);
+
+    // The window's keys while the page has the keyboard.
+    on(m_plug, "key-press-event", [](GtkWidget*, GdkEventKey* event, GtkWebView* self) -> gboolean {
+        return self->keyPressed(event);
+    }, this);
+    on(m_plug, "focus", [](GtkWidget*, GtkDirectionType direction, GtkWebView* self) -> gboolean {
+        return self->focusLeaving(direction);
+    }, this);
 
     // A page whose process died is blank: say so, and offer to load it again.
     on(m_view, "web-process-terminated",
@@ -291,6 +304,54 @@ void GtkWebView::frameReported(const QString& message)
         raiseNavigationCompleted(report->address);
     else
         raiseDocumentComplete(report->address);
+}
+
+// Every key reaches the page's window first; one the page did not take comes back a second
+// time. The window's accelerators are taken the first time, before the page sees them; Esc
+// is the page's first, and closes the window only when the page did not take it.
+bool GtkWebView::keyPressed(const GdkEventKey* event)
+{
+    const QKeySequence pressed = keys::sequence(event->keyval, event->state);
+    if (pressed.isEmpty())
+        return false;
+    const bool returned = event->time == m_lastKeyTime && event->keyval == m_lastKeyval;
+    m_lastKeyTime = event->time;
+    m_lastKeyval = event->keyval;
+    // Later: the window may close, taking this view with it, while GTK still delivers the key.
+    if (pressed == QKeySequence(Qt::Key_Escape)) {
+        if (returned) {
+            QTimer::singleShot(0, m_box, [box = m_box] {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(box, &escape);
+            });
+        }
+        return returned;
+    }
+    if (returned || !keys::isWindowCommand(m_box->window(), pressed))
+        return false;
+    QTimer::singleShot(0, m_box, [box = m_box, pressed] { keys::runWindowCommand(box->window(), pressed); });
+    return true;
+}
+
+// Tab past the page's last field (or Shift+Tab before its first) leaves the page for the
+// window's next (or previous) control.
+bool GtkWebView::focusLeaving(GtkDirectionType direction)
+{
+    if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD)
+        return false;
+    if (!gtk_window_has_toplevel_focus(GTK_WINDOW(m_plug)))
+        return false;
+    const bool forward = direction == GTK_DIR_TAB_FORWARD;
+    QTimer::singleShot(0, m_box, [box = m_box, forward] {
+        box->window()->activateWindow();
+        QWidget* next = box;
+        do {
+            next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        } while (next != box && (box->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus)
+                                 || !next->isVisibleTo(box->window()) || !next->isEnabled()));
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    });
+    return true;
 }
 
 void GtkWebView::offerReload()

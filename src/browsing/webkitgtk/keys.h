@@ -1,0 +1,22 @@
+#pragma once
+// Keys pressed while the page has the keyboard, in Qt's terms, so the window's accelerators
+// and its menus' mnemonics work there as they do everywhere else in the window.
+
+#include <QKeySequence>
+
+class QWidget;
+
+namespace browsing::webkitgtk::keys {
+
+// GTK's key value and modifier state as one Qt key combination; an empty sequence for a key
+// the window has no use for (a bare modifier, a character outside letters and digits).
+QKeySequence sequence(unsigned keyval, unsigned state);
+
+// Whether the window has a command for `pressed` (below).
+bool isWindowCommand(QWidget* window, const QKeySequence& pressed);
+
+// The window's command for `pressed` (an accelerator of one of its enabled items, or the
+// mnemonic of a menu of its menu bar), carried out; false when the window has none.
+bool runWindowCommand(QWidget* window, const QKeySequence& pressed);
+
+}  // namespace browsing::webkitgtk::keys

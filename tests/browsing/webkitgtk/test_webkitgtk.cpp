@@ -1,0 +1,148 @@
+// The WebKitGTK engine's plain decisions: keys from the page, frame reports, addresses,
+// the scale and the acceleration policy.
+#include "browsing/webkitgtk/context.h"
+#include "browsing/webkitgtk/frames.h"
+#include "browsing/webkitgtk/keys.h"
+#include "browsing/webkitgtk/toolkit.h"
+#include "browsing/webkitgtk/webkitwebview.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace webkitgtk = browsing::webkitgtk;
+
+struct KeyCase {
+    unsigned keyval;
+    unsigned state;
+    const char* expected;  // in QKeySequence's portable text; empty for none
+};
+
+class KeySequence : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeySequence, IsTheQtCombinationOfTheKey)
+{
+    const KeyCase& c = GetParam();
+    EXPECT_EQ(webkitgtk::keys::sequence(c.keyval, c.state), QKeySequence(QString::fromUtf8(c.expected)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeySequence, testing::Values(
+    KeyCase{GDK_KEY_q, GDK_CONTROL_MASK, "Ctrl+Q"},
+    KeyCase{GDK_KEY_Q, GDK_CONTROL_MASK | GDK_SHIFT_MASK, "Ctrl+Shift+Q"},
+    KeyCase{GDK_KEY_n, GDK_CONTROL_MASK | GDK_MOD2_MASK, "Ctrl+N"},  // Num Lock on
+    KeyCase{GDK_KEY_F5, 0, "F5"},
+    KeyCase{GDK_KEY_f, GDK_MOD1_MASK, "Alt+F"},
+    KeyCase{GDK_KEY_3, GDK_CONTROL_MASK, "Ctrl+3"},
+    KeyCase{GDK_KEY_Escape, 0, "Esc"},
+    KeyCase{GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK, "Backtab"},
+    KeyCase{GDK_KEY_Shift_L, GDK_SHIFT_MASK, ""},
+    KeyCase{GDK_KEY_Control_L, 0, ""},
+    KeyCase{GDK_KEY_eacute, 0, ""}));
+
+// A window with a menu bar, as the program's: an enabled and a disabled accelerator, and a
+// menu with a mnemonic.
+struct Window {
+    QWidget widget;
+    QMenuBar* bar = new QMenuBar(&widget);
+    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    QAction* quit = file->addAction(QStringLiteral("退出(&Q)"));
+    QAction* print = file->addAction(QStringLiteral("打印(&P)"));
+    Window()
+    {
+        quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+        print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+        print->setEnabled(false);
+        widget.show();
+    }
+};
+
+TEST(KeysWindowCommand, AnEnabledAcceleratorRunsItsItem)
+{
+    Window window;
+    QSignalSpy triggered(window.quit, &QAction::triggered);
+    EXPECT_TRUE(webkitgtk::keys::isWindowCommand(&window.widget, QKeySequence(QStringLiteral("Ctrl+Q"))));
+    EXPECT_TRUE(webkitgtk::keys::runWindowCommand(&window.widget, QKeySequence(QStringLiteral("Ctrl+Q"))));
+    EXPECT_EQ(triggered.count(), 1);
+}
+
+TEST(KeysWindowCommand, KeysTheWindowDoesNotOwnStayWithThePage)
+{
+    Window window;
+    QSignalSpy printed(window.print, &QAction::triggered);
+    for (const char* key : {"Ctrl+P", "Ctrl+A", "F5", "Alt+X", ""}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(webkitgtk::keys::isWindowCommand(&window.widget, QKeySequence(QString::fromUtf8(key))));
+        EXPECT_FALSE(webkitgtk::keys::runWindowCommand(&window.widget, QKeySequence(QString::fromUtf8(key))));
+    }
+    EXPECT_EQ(printed.count(), 0);
+}
+
+TEST(KeysWindowCommand, AMenuMnemonicOpensItsMenuInTheMenuBar)
+{
+    Window window;
+    EXPECT_TRUE(webkitgtk::keys::runWindowCommand(&window.widget, QKeySequence(QStringLiteral("Alt+F"))));
+    EXPECT_EQ(window.bar->activeAction(), window.file->menuAction());
+}
+
+TEST(Frames, ReportsOfTheScriptAreReadAndAnythingElseDropped)
+{
+    using Report = webkitgtk::frames::Report;
+    const auto committed = webkitgtk::frames::parse(QStringLiteral("committed http://127.0.0.1/a b?x=中"));
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->kind, Report::Committed);
+    EXPECT_EQ(committed->address, QStringLiteral("http://127.0.0.1/a b?x=中"));
+    const auto complete = webkitgtk::frames::parse(QStringLiteral("complete about:blank"));
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(complete->kind, Report::Complete);
+    for (const char* other : {"", "complete", "complete ", " complete x", "started http://x/", "committedhttp://x/"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(webkitgtk::frames::parse(QString::fromUtf8(other)));
+    }
+}
+
+struct AddressCase {
+    const char* typed;
+    const char* engine;
+};
+
+class EngineAddress : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(EngineAddress, KeepsWhatIsWrittenAndCompletesBareNames)
+{
+    EXPECT_EQ(webkitgtk::engineAddress(QString::fromUtf8(GetParam().typed)), QByteArray(GetParam().engine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, EngineAddress, testing::Values(
+    AddressCase{"http://127.0.0.1/my%20file.html", "http://127.0.0.1/my%20file.html"},
+    AddressCase{"http://127.0.0.1/s?wd=%E4%B8%AD", "http://127.0.0.1/s?wd=%E4%B8%AD"},
+    AddressCase{" HTTP://Example.com/中 ", "HTTP://Example.com/中"},
+    AddressCase{"www.example.com", "http://www.example.com"},
+    AddressCase{"/tmp/a b.html", "file:///tmp/a%20b.html"},
+    AddressCase{"about:blank", "about:blank"}));
+
+TEST(Toolkit, GtkScaleIsQtsRoundedToAWholeNumberOfAtLeastOne)
+{
+    EXPECT_EQ(webkitgtk::toolkit::gtkScaleFor(1.0), 1);
+    EXPECT_EQ(webkitgtk::toolkit::gtkScaleFor(2.0), 2);
+    EXPECT_EQ(webkitgtk::toolkit::gtkScaleFor(1.5), 2);
+    EXPECT_EQ(webkitgtk::toolkit::gtkScaleFor(1.25), 1);
+    EXPECT_EQ(webkitgtk::toolkit::gtkScaleFor(0.5), 1);
+    EXPECT_EQ(webkitgtk::toolkit::gtkScaleFor(std::nan("")), 1);
+    EXPECT_EQ(webkitgtk::toolkit::gtkScaleFor(1e9), 8);
+}
+
+TEST(Context, AccelerationOnlyWithARenderNodeAndTheSandboxOnlyWhereItRuns)
+{
+    EXPECT_EQ(webkitgtk::context::accelerationFor(false), webkitgtk::context::Acceleration::Never);
+    EXPECT_EQ(webkitgtk::context::accelerationFor(true), webkitgtk::context::Acceleration::OnDemand);
+    EXPECT_FALSE(webkitgtk::context::sandboxUsable(QString()));
+    EXPECT_FALSE(webkitgtk::context::sandboxUsable(QStringLiteral("/nonexistent/bwrap")));
+    EXPECT_FALSE(webkitgtk::context::sandboxUsable(QStringLiteral("/bin/false")));
+}
