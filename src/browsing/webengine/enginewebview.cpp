@@ -10,6 +10,7 @@
 #include "browsing/webengine/page.h"
 #include "browsing/webengine/permissions.h"
 #include "browsing/webengine/profile.h"
+#include "common/text.h"
 
 #include <QAction>
 #include <QAuthenticator>
@@ -103,7 +104,8 @@ public:
     {
         if (address.trimmed().isEmpty())
             return;
-        m_page->load(QUrl::fromUserInput(address));
+        // A byte of a file that is no character goes as the byte's percent-escape.
+        m_page->load(QUrl::fromUserInput(text::percentEscapeBytes(address)));
     }
 
     void command(int number) override

@@ -1,0 +1,49 @@
+"""Bytes and addresses as they are: a history file with bytes GB18030 leaves undefined
+survives a run byte for byte."""
+
+import os
+import time
+import unittest
+
+from harness import HISTORY, E2ETest, accessibility_bus, accessible_tree, page, wait_for, xdotool
+
+PAGE_SOURCE = "网页源码.txt"
+ENCODED_PATH = "/my%20file%20%E4%B8%AD.html"
+# A second after the page has loaded, it adds a frame that the server answers only later.
+LATE_FRAME = ("<script>window.addEventListener('load', function () { setTimeout(function () {"
+              " var f = document.createElement('iframe'); f.src = '/late'; document.body.appendChild(f);"
+              "}, 1000); });</script>")
+
+_bus = None
+
+
+def tearDownModule():
+    if _bus is not None:
+        _bus.close()
+
+
+class FixesData(E2ETest):
+    pages = {
+        "/": page("起点 Start"),
+        ENCODED_PATH: page("Encoded 编码", "<p>the body</p>"),
+        "/framed": page("Framed 框架", LATE_FRAME),
+        "/late": page("Late frame", "<p>late</p>"),
+    }
+    delays = {"/late": 4}
+
+    def test_history_with_undefined_bytes_survives_a_run(self):
+        # 0x80 is the euro sign of code page 936 and no GB18030 character; 0x81 at the end
+        # of a line is a lead byte without its trail byte; 0xFF starts nothing.
+        history = (b"http://127.0.0.1:1/\x80euro\r\n"
+                   b"http://127.0.0.1:1/lone\x81\r\n"
+                   b"http://127.0.0.1:1/\xd6\xd0\xa2\xe3\xff\r\n")
+        self.program.write(HISTORY, history)
+        run = self.start_at("/")
+        run.wait_title("起点 Start")
+        run.key("ctrl+q")
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(self.program.read(HISTORY), history)
+
+
+if __name__ == "__main__":
+    unittest.main()
