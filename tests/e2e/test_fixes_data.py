@@ -1,5 +1,6 @@
 """Bytes and addresses as they are: a history file with bytes GB18030 leaves undefined
-survives a run byte for byte."""
+survives a run byte for byte; the page source asks for the address exactly as the engine
+holds it, percent-escapes and all."""
 
 import os
 import time
@@ -43,6 +44,22 @@ class FixesData(E2ETest):
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(self.program.read(HISTORY), history)
+
+    def test_page_source_asks_for_the_encoded_address(self):
+        run = self.start_at(ENCODED_PATH)
+        run.wait_title("Encoded 编码")
+        source = os.path.join(self.program.runtime, PAGE_SOURCE)
+        # 查看(&V), then its last item, 查看网页源码.
+        run.key("alt+v")
+        time.sleep(0.5)
+        xdotool("key", "Up", "Return")
+        wait_for(lambda: os.path.exists(source), 30, what="the page source file")
+        with open(source, "rb") as f:
+            self.assertEqual(f.read(), self.pages[ENCODED_PATH].encode("utf-8"))
+        fetches = [path for _, path, headers in self.server.requests if "MSIE 6.0" in headers.get("User-Agent", "")]
+        self.assertEqual(fetches, [ENCODED_PATH])
+        run.key("ctrl+q")
+        self.assertEqual(run.wait_exit(), 0)
 
 
 if __name__ == "__main__":

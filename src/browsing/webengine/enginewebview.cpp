@@ -128,6 +128,11 @@ protected:
     void applyTextSize(int level) override { m_page->setZoomFactor(kZoom.at(static_cast<size_t>(level))); }
     void applyOffline(bool offline) override { m_gate->setOffline(offline); }
     QString currentAddress() const override { return m_page->url().toString(); }
+
+public:
+    QString encodedAddress() const override { return QString::fromLatin1(m_page->url().toEncoded()); }
+
+protected:
     QString currentTitle() const override { return m_page->title(); }
 
 private:
