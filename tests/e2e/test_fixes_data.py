@@ -1,6 +1,7 @@
 """Bytes and addresses as they are: a history file with bytes GB18030 leaves undefined
 survives a run byte for byte; the page source asks for the address exactly as the engine
-holds it, percent-escapes and all."""
+holds it, percent-escapes and all; a frame that finishes after its page still ends the
+status bar's report."""
 
 import os
 import time
@@ -58,6 +59,39 @@ class FixesData(E2ETest):
             self.assertEqual(f.read(), self.pages[ENCODED_PATH].encode("utf-8"))
         fetches = [path for _, path, headers in self.server.requests if "MSIE 6.0" in headers.get("User-Agent", "")]
         self.assertEqual(fetches, [ENCODED_PATH])
+        run.key("ctrl+q")
+        self.assertEqual(run.wait_exit(), 0)
+
+    def test_frame_finishing_after_its_page_ends_the_report(self):
+        global _bus
+        if _bus is None:
+            _bus = accessibility_bus()
+            if _bus is None:
+                self.skipTest("no AT-SPI bus here (at-spi2-core, python3-pyatspi, dbus)")
+        run = self.start_at("/framed", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **_bus.env())
+        self.addCleanup(run.kill)
+        run.wait_title("Framed 框架")
+        self.server.wait_request("/late")
+
+        def shown():
+            """The status bar's text (its label, a few levels down) and the address box's."""
+            tree = accessible_tree(run.process.pid)
+            status, bar_depth = None, None
+            for node in tree:
+                if bar_depth is not None and node["depth"] <= bar_depth:
+                    break
+                if node["role"] == "status bar" and node["name"] == "状态栏":
+                    bar_depth = node["depth"]
+                elif bar_depth is not None and node["role"] == "label":
+                    status = node["name"]
+                    break
+            address = [n["name"] for n in tree if n["role"] == "combo box"]
+            return status, (address[0] if address else None)
+
+        late = self.server.url("/late")
+        # The frame's own report, then the end of its document with its address.
+        wait_for(lambda: shown()[0] == f"正在行动中“{late}”", 30, what="the frame's navigation in the status bar")
+        wait_for(lambda: shown() == ("就这样吧！", late), 30, what="the frame's end in the status bar and address box")
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 

@@ -1,5 +1,6 @@
 #include "browsing/webengine/enginewebview.h"
 
+#include "browsing/frames.h"
 #include "browsing/site.h"
 #include "browsing/webengine/certificates.h"
 #include "browsing/webengine/contextmenu.h"
@@ -31,6 +32,8 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
@@ -71,7 +74,8 @@ public:
           m_view(new QWebEngineView(m_box)),
           m_page(new Page(m_profile.get(),
                           {[this](const QUrl& url) { return raiseNavigationStarting(url.toString()); },
-                           [this] { return raiseNewWindowRequested(); }},
+                           [this] { return raiseNewWindowRequested(); },
+                           [this](const QString& message) { return frameReport(message); }},
                           nullptr)),
           m_findBar(new FindBar(m_page, [this] { m_view->setFocus(); }, m_box))
     {
@@ -83,6 +87,7 @@ public:
         m_box->setFocusProxy(m_view);
         m_page->setUrlRequestInterceptor(m_gate.get());
         m_view->setPage(m_page);
+        reportFrames();
         wire();
     }
 
@@ -137,6 +142,8 @@ protected:
 
 private:
     void wire();
+    void reportFrames();
+    bool frameReport(const QString& message);
     bool hasDocument() const { return !m_page->url().isEmpty(); }
     // The engine prints what its view shows; not while the page is away in full screen.
     bool printable() const { return hasDocument() && !m_fullScreen; }
@@ -149,6 +156,7 @@ private:
     void printPreview();
     void pageSetup();
 
+    const QString m_framePrefix = frames::newPrefix();
     std::shared_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<OfflineGate> m_gate;
     QWidget* m_box;
@@ -246,6 +254,31 @@ void EngineWebView::wire()
     QObject::connect(m_find, &QAction::triggered, box, [this] { m_findBar->open(); });
     QObject::connect(page, &QWebEnginePage::findTextFinished, box,
                      [this](const QWebEngineFindTextResult& result) { m_findBar->showResult(result); });
+}
+
+// The engine reports loads of the main frame only; a script in every sub-frame reports the
+// others, so a frame that finishes after its page still ends with events 1 and 5.
+void EngineWebView::reportFrames()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("sorvane-frames"));
+    script.setSourceCode(frames::reportingScript(m_framePrefix));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    m_page->scripts().insert(script);
+}
+
+bool EngineWebView::frameReport(const QString& message)
+{
+    const std::optional<frames::Report> report = frames::parse(message, m_framePrefix);
+    if (!report)
+        return false;
+    if (report->kind == frames::Report::Committed)
+        raiseNavigationCompleted(report->address);
+    else
+        raiseDocumentComplete(report->address);
+    return true;
 }
 
 void EngineWebView::logIn(const QUrl& url, QAuthenticator* authenticator, const QString& proxyHost)

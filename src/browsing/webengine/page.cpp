@@ -65,6 +65,14 @@ QWebEnginePage* Page::createWindow(WebWindowType)
     return new ExternalWindowPage(profile(), this);
 }
 
+void Page::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                    const QString& sourceID)
+{
+    if (m_hooks.consoleMessage && m_hooks.consoleMessage(message))
+        return;
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
 QWidget* Page::dialogParent() const
 {
     QWebEngineView* view = QWebEngineView::forPage(this);
