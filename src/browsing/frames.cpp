@@ -13,18 +13,18 @@ QString newPrefix()
     return prefix + u':';
 }
 
-QString reportingScript(const QString& prefix)
+QString reportingScript(const QString& prefix, const QString& send)
 {
     // Kept to ES5 and to the script's own world: nothing here is visible to the page.
     return QStringLiteral(
                "(function () {"
                "  if (window === window.top) return;"
-               "  var report = function (kind) { console.log('%1' + kind + ' ' + location.href); };"
+               "  var report = function (kind) { %2('%1' + kind + ' ' + location.href); };"
                "  report('1');"
                "  if (document.readyState === 'complete') { report('5'); return; }"
                "  window.addEventListener('load', function () { report('5'); });"
                "})();")
-        .arg(prefix);
+        .arg(prefix, send);
 }
 
 std::optional<Report> parse(const QString& message, const QString& prefix)

@@ -22,8 +22,9 @@ struct Report {
 QString newPrefix();
 
 // The script to run in every frame at the creation of each document; it does nothing in
-// the main frame. prefix as from newPrefix.
-QString reportingScript(const QString& prefix);
+// the main frame. prefix as from newPrefix; send is the script function each report is
+// passed to (an engine that hears no console messages names its message handler here).
+QString reportingScript(const QString& prefix, const QString& send = QStringLiteral("console.log"));
 
 // The report a console message carries, or nothing when it is not one of ours.
 std::optional<Report> parse(const QString& message, const QString& prefix);

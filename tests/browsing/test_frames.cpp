@@ -51,7 +51,8 @@ TEST(FrameReports, EachViewHasAPrefixOfItsOwnThatTheScriptUses)
 {
     const QString first = browsing::frames::newPrefix();
     EXPECT_NE(first, browsing::frames::newPrefix());
-    EXPECT_TRUE(browsing::frames::reportingScript(first).contains(u'\'' + first + u'\''));
+    EXPECT_TRUE(browsing::frames::reportingScript(first).contains(QStringLiteral("console.log('") + first + u'\''));
+    EXPECT_TRUE(browsing::frames::reportingScript(first, QStringLiteral("post")).contains(QStringLiteral("post('") + first));
 }
 
 }  // namespace
