@@ -5,7 +5,6 @@
 #include "common/text.h"
 
 #include <QComboBox>
-#include <QStringDecoder>
 
 namespace browsing::history {
 
@@ -25,14 +24,11 @@ void insertAtTop(QComboBox& addressBox, const QString& text)
 QStringList parse(const QByteArray& bytes)
 {
     QStringList entries;
-    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
-    for (const QByteArray& piece : text::splitCrLf(text::cutAtZero(bytes))) {
-        // A piece that is only an unfinished character (a lone lead byte) decodes to nothing;
-        // as an empty entry it would be saved as an empty line and vanish at the next start.
-        QString entry = piece.isEmpty() ? QString() : decoder.decode(piece);
-        if (!entry.isEmpty())
-            entries.append(std::move(entry));
-    }
+    // Every byte of a piece survives decoding (a lone lead byte as its escape), so a
+    // non-empty piece is a non-empty entry and is written back as the same bytes.
+    for (const QByteArray& piece : text::splitCrLf(text::cutAtZero(bytes)))
+        if (!piece.isEmpty())
+            entries.append(text::decode(piece));
     return entries;
 }
 

@@ -65,6 +65,9 @@ public:
     // During events 0, 1 and 5 the address the event concerns; otherwise the current location.
     QString address() const;
     void setAddress(const QString& address) { navigate(address); }
+    // The current location exactly as the engine holds it, percent-escapes kept: what a
+    // request of our own must ask for. The address box shows address() instead.
+    virtual QString encodedAddress() const { return currentAddress(); }
     // The last status text the engine reported; empty before the first.
     QString statusText() const { return m_statusText; }
     // During event 7 the new title; otherwise the current location's name.

@@ -18,7 +18,8 @@
 namespace platform::ini {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// What the file's names and values are trimmed of; names given by the caller lose spaces only.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v'; }
 
 // Length of the GB18030 character starting at i: 1, 2 or 4 bytes.
 std::size_t charLength(std::string_view s, std::size_t i)
@@ -66,14 +67,12 @@ Line classify(std::string_view file, std::size_t begin, std::size_t end, std::si
         return line;
     }
     if (t.front() == '[') {
-        line.kind = Kind::Other;
-        for (std::size_t i = 1; i < t.size(); i += charLength(t, i)) {
-            if (t[i] == ']') {
-                line.kind = Kind::Section;
-                line.name = trimBlanks(t.substr(1, i - 1));
-                break;
-            }
-        }
+        // The name ends at the first "]", or at the end of the line when there is none.
+        line.kind = Kind::Section;
+        std::size_t i = 1;
+        while (i < t.size() && t[i] != ']')
+            i += charLength(t, i);
+        line.name = trimBlanks(t.substr(1, std::min(i, t.size()) - 1));
         return line;
     }
     const std::size_t eq = content.find('=');  // '=' is never part of a double-byte character
@@ -100,15 +99,15 @@ public:
         : m_file(file), m_pos(file.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0)
     {
     }
+    // A line ends at CR LF, at a lone LF or at a lone CR.
     bool next(Line& line)
     {
         if (m_pos >= m_file.size())
             return false;
-        const std::size_t lf = m_file.find('\n', m_pos);
-        const std::size_t next = lf == std::string_view::npos ? m_file.size() : lf + 1;
-        std::size_t end = lf == std::string_view::npos ? m_file.size() : lf;
-        if (lf != std::string_view::npos && end > m_pos && m_file[end - 1] == '\r')
-            --end;
+        const std::size_t end = std::min(m_file.find_first_of("\r\n", m_pos), m_file.size());
+        std::size_t next = end;
+        if (end < m_file.size())
+            next += m_file.compare(end, 2, "\r\n") == 0 ? 2 : 1;
         line = classify(m_file, m_pos, end, next);
         m_pos = next;
         return true;
@@ -131,10 +130,11 @@ std::vector<Line> splitLines(std::string_view file)
 
 std::string_view lineEnding(std::string_view file)
 {
-    const std::size_t lf = file.find('\n');
-    if (lf == std::string_view::npos)
+    const std::size_t at = file.find_first_of("\r\n");
+    // CR CR LF is what a CR LF file becomes after one conversion too many.
+    if (at == std::string_view::npos || file.compare(at, 2, "\r\n") == 0 || file.compare(at, 3, "\r\r\n") == 0)
         return "\r\n";
-    return lf > 0 && file[lf - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+    return file[at] == '\r' ? std::string_view("\r") : std::string_view("\n");
 }
 
 // Lines [header, end) of a section: its header and everything up to the next header.
@@ -230,6 +230,18 @@ std::string_view trimTrailingBlanks(std::string_view bytes)
     return bytes.substr(0, to);
 }
 
+std::string_view trimSpaces(std::string_view bytes)
+{
+    const std::size_t from = std::min(bytes.find_first_not_of(' '), bytes.size());
+    return trimTrailingSpaces(bytes.substr(from));
+}
+
+std::string_view trimTrailingSpaces(std::string_view bytes)
+{
+    const std::size_t last = bytes.find_last_not_of(' ');
+    return bytes.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -261,8 +273,8 @@ std::size_t fittingLength(std::string_view bytes, std::size_t limit)
 
 std::optional<std::string> lookup(std::string_view file, std::string_view section, std::string_view key)
 {
-    section = trimBlanks(section);
-    key = trimBlanks(key);
+    section = trimSpaces(section);
+    key = trimSpaces(key);
     LineReader reader(file);
     Line line;
     bool inSection = false;
@@ -291,26 +303,25 @@ std::vector<std::string> keyNames(std::string_view file, std::string_view sectio
 {
     std::vector<std::string> names;
     const std::vector<Line> lines = splitLines(file);
-    const std::optional<Span> span = firstSection(lines, trimBlanks(section));
+    const std::optional<Span> span = firstSection(lines, trimSpaces(section));
     if (!span)
         return names;
-    for (std::size_t i = span->header + 1; i < span->end; ++i) {
-        if (lines[i].kind != Kind::Key)
-            continue;
-        const bool seen = std::any_of(names.begin(), names.end(),
-                                      [&](const std::string& n) { return sameName(n, lines[i].name); });
-        if (!seen)
+    // A name that appears twice is listed twice, as Windows does.
+    for (std::size_t i = span->header + 1; i < span->end; ++i)
+        if (lines[i].kind == Kind::Key)
             names.emplace_back(lines[i].name);
-    }
     return names;
 }
 
 std::optional<std::string> withValue(std::string_view file, std::string_view section, std::string_view key,
                                      std::string_view value)
 {
-    section = trimBlanks(section);
-    key = trimBlanks(key);
-    if (section.empty() || key.empty() || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+    section = trimSpaces(section);
+    key = trimSpaces(key);
+    // A name with other blanks at its ends would be written, but read as another name.
+    const auto blankEnds = [](std::string_view name) { return isBlank(name.front()) || isBlank(name.back()); };
+    if (section.empty() || key.empty() || blankEnds(section) || blankEnds(key) || hasLineBreak(section) ||
+        hasLineBreak(key) || hasLineBreak(value) ||
         section.find(']') != std::string_view::npos || !closesHeader(section) || key.find('=') != std::string_view::npos ||
         key.front() == ';' || key.front() == '[')
         return std::nullopt;
@@ -322,7 +333,7 @@ std::optional<std::string> withValue(std::string_view file, std::string_view sec
     const std::optional<Span> span = firstSection(lines, section);
     if (!span) {
         const bool onlyMark = file.empty() || file == kByteOrderMark;  // part of a mark is not one
-        if (!onlyMark && file.back() != '\n')
+        if (!onlyMark && file.back() != '\n' && file.back() != '\r')
             out.append(eol);
         out.append("[").append(section).append("]").append(eol);
         out.append(key).append("=").append(stored).append(eol);
@@ -350,8 +361,8 @@ std::optional<std::string> withValue(std::string_view file, std::string_view sec
 
 std::string withoutKey(std::string_view file, std::string_view section, std::string_view key)
 {
-    section = trimBlanks(section);
-    key = trimBlanks(key);
+    section = trimSpaces(section);
+    key = trimSpaces(key);
     const std::vector<Line> lines = splitLines(file);
     const std::optional<Span> span = firstSection(lines, section);
     if (!span)
@@ -367,8 +378,11 @@ std::string withoutSection(std::string_view file, std::string_view section)
 {
     const std::vector<Line> lines = splitLines(file);
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    for (const Span& span : sectionsNamed(lines, trimBlanks(section)))
-        ranges.emplace_back(lines[span.header].begin, lines[span.end - 1].next);
+    // Comments stay, as Windows keeps them; every other line of the section goes.
+    for (const Span& span : sectionsNamed(lines, trimSpaces(section)))
+        for (std::size_t i = span.header; i < span.end; ++i)
+            if (lines[i].kind != Kind::Comment)
+                ranges.emplace_back(lines[i].begin, lines[i].next);
     return removeRanges(file, ranges);
 }
 
@@ -570,8 +584,8 @@ int rewriteProfile(const char* section, const char* key, const char* value, cons
 
 }  // namespace
 
-// A missing or unreadable file, section or key gives the default, with its trailing blanks
-// trimmed as the original does. A value longer than the buffer is cut at a character's start.
+// A missing or unreadable file, section or key gives the default, with its trailing spaces
+// (only spaces) trimmed as the original does. A value longer than the buffer is cut at a character's start.
 uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* returned,
                                   uint32_t size, const char* fileName)
 {
@@ -586,7 +600,7 @@ uint32_t GetPrivateProfileStringA(const char* section, const char* key, const ch
         if (const std::optional<std::string> value = ini::lookup(*file, section, key))
             return copyValue(*value, returned, size);
     }
-    return copyValue(ini::trimTrailingBlanks(defaultValue ? defaultValue : ""), returned, size);
+    return copyValue(ini::trimTrailingSpaces(defaultValue ? defaultValue : ""), returned, size);
 }
 
 // key null deletes the section, value null deletes the key. Fails, leaving the file as it

@@ -147,7 +147,6 @@ bool HttpClient::get(const UrlParts& parts, const Sink& sink, const FetchLimits&
     }
     api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);  // runs off the window's thread
     api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    api.easySetopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     api.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
     api.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
     api.easySetopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);

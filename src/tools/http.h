@@ -11,10 +11,10 @@
 
 namespace tools {
 
-// Bounds that keep a silent or endless server from holding the window for ever.
+// Bounds that keep a silent or endless server from holding the window for ever. There is
+// no bound on the whole transfer: a large page that is still arriving is not cut.
 struct FetchLimits {
     long connectTimeoutMs = 10'000;
-    long totalTimeoutMs = 60'000;
     // Slower than this many bytes a second for lowSpeedSeconds in a row ends the transfer.
     long lowSpeedBytesPerSecond = 1;
     long lowSpeedSeconds = 20;

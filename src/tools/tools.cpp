@@ -106,7 +106,8 @@ void viewPageSource(browsing::WebView& view)
         return;  // no private temporary folder: nowhere safe to write
     {
         BusyCursor busy;
-        fetchToFile(view.address(), path);
+        // The engine's own encoded form: its display form would send "%20" as a blank.
+        fetchToFile(view.encodedAddress(), path);
     }
     shell::open(path);
 }

@@ -44,9 +44,23 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"blanks_are_an_entry", "   \r\nx\r\n", {"   ", "x"}},
         ParseCase{"zero_byte_ends_the_text", QByteArray("http://a/\r\nhttp://b/\0\r\nhttp://c/\r\n", 35), {"http://a/", "http://b/"}},
         ParseCase{"gbk_addresses", QByteArray("http://\xd6\xd0\xce\xc4.cn/\r\n"), {QStringLiteral("http://中文.cn/")}},
-        // A lead byte without its trail byte does not swallow the line break.
-        ParseCase{"lone_lead_byte_stays_in_its_line", QByteArray("a\x81\r\nb\r\n"), {"a", "b"}}),
+        // A lead byte without its trail byte does not swallow the line break, and stays.
+        ParseCase{"lone_lead_byte_stays_in_its_line", QByteArray("a\x81\r\nb\r\n"), {QString::fromUtf16(u"a\uEF81"), "b"}},
+        ParseCase{"euro_of_code_page_936", QByteArray("http://a/\x80\r\n"), {QString::fromUtf16(u"http://a/€")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file the user did not change is written back byte for byte, whatever bytes it holds.
+class HistoryRoundTrip : public testing::TestWithParam<QByteArray> {};
+
+TEST_P(HistoryRoundTrip, SavesTheBytesItLoaded)
+{
+    EXPECT_EQ(browsing::history::serialize(parse(GetParam())).toHex(' '), GetParam().toHex(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HistoryRoundTrip,
+                         testing::Values(QByteArray("http://a/\x80\r\n"), QByteArray("http://a/\x81\r\n"),
+                                         QByteArray("\xd6\xd0\xa2\xe3\xff\r\nx\r\n"),
+                                         QByteArray("\x84\x31\xa5\x30\r\n"), QByteArray("a\xd6\r\n")));
 
 class HistoryFile : public testing::Test {
 protected:

@@ -120,13 +120,14 @@ class HostileFiles(E2ETest):
             self.assertEqual(f.read(len(first) + len(LINE)), first + LINE)
 
     def test_history_of_random_bytes(self):
-        self.program.write(HISTORY, self.random.randbytes(MB))
+        before = self.random.randbytes(MB)
+        self.program.write(HISTORY, before)
         self.program.write(SETTINGS, self.home_page())
         self.go_through("history of random bytes")
-        after = self.program.read(HISTORY)
-        self.assertTrue(after.startswith((self.server.url("/answer") + "\r\n").encode()))
-        self.assertTrue(after.endswith(b"\r\n"))
-        after.decode("gb18030")  # every entry was written in the code page
+        # Every line up to the first zero byte comes back as the same bytes (no CR or LF is
+        # ever the trail byte of a double-byte character), below the address gone to.
+        kept = b"".join(line + b"\r\n" for line in before.split(b"\0")[0].split(b"\r\n") if line)
+        self.assertEqual(self.program.read(HISTORY), (self.server.url("/answer") + "\r\n").encode() + kept)
 
     def test_favourites_under_hostile_file_names(self):
         folder = os.fsencode(self.favourites())

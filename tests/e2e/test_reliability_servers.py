@@ -14,10 +14,16 @@ import unittest
 from harness import SETTINGS, Program, page, snapshot, wait_for, xdotool
 
 PAGE_SOURCE = "网页源码.txt"
-# The fetch's own bounds (tools::FetchLimits): 10 s to connect, 60 s in all, and a transfer
-# slower than 1 byte a second for 20 s ends.
-TOTAL_BOUND = 60
+# The fetch's own bounds (tools::FetchLimits): 10 s to connect, a transfer slower than 1 byte
+# a second for 20 s ends, and a body is cut at 512 MB. There is no bound on the whole
+# transfer: the endless body runs at a steady pace that takes longer than a minute to the cap.
+CONNECT_BOUND = 10
+STALL_BOUND = 20
+CAP = 512 << 20
+PACE = 7 << 20  # bytes a second
+ENDLESS_BOUND = CAP // PACE
 SLACK = 20
+CHUNK = b"<p>" + b"x" * (65536 - 8) + b"</p>\n"
 
 # The caption changes twice a second while the page runs: proof that the window's loop turns.
 TICKING = page("tick 0", "<script>let n=0;setInterval(()=>{document.title='tick '+(++n)},500)</script>")
@@ -50,11 +56,15 @@ class MisbehavingServer:
                         self.send_response(200)
                         self.send_header("Content-Type", "text/html")
                         self.end_headers()
-                        while not owner.stop.wait(0.1):
-                            self.wfile.write(b"<p>" + b"x" * 1000 + b"</p>\n")
-                            self.wfile.flush()
+                        start, sent = time.monotonic(), 0
+                        while not owner.stop.is_set():
+                            ahead = sent / PACE - (time.monotonic() - start)
+                            if ahead > 0 and owner.stop.wait(ahead):
+                                break
+                            self.wfile.write(CHUNK)
+                            sent += len(CHUNK)
                     else:  # "/silent": the request is read, nothing ever comes back
-                        owner.stop.wait(TOTAL_BOUND * 3)
+                        owner.stop.wait(ENDLESS_BOUND * 3)
                 except (BrokenPipeError, ConnectionResetError):
                     pass
 
@@ -130,9 +140,10 @@ class PageSourceServers(unittest.TestCase):
         time.sleep(0.5)
         xdotool("key", "Up", "Return")
 
-    def fetch_against(self, address, wait_title=True):
+    def fetch_against(self, address, bound, wait_title=True):
         """Shows the address, asks for its source, watches the window until the file is
-        written; returns the seconds the fetch took and the file's bytes."""
+        written, at most bound seconds and some slack; returns the seconds the fetch took,
+        the file's size and its first bytes."""
         self.program.write(SETTINGS, f"[SZ]\r\nzy={address}\r\n")
         before = self.outside()
         run = self.program.start()
@@ -146,7 +157,7 @@ class PageSourceServers(unittest.TestCase):
         longest_still = 0.0
         last_change, last_title = time.monotonic(), run.title()
         while not os.path.exists(source):
-            self.assertLess(time.monotonic() - asked, TOTAL_BOUND + SLACK, "the fetch outlived its bounds")
+            self.assertLess(time.monotonic() - asked, bound + SLACK, "the fetch outlived its bounds")
             self.assertIsNone(run.process.poll(), "the program ended during the fetch")
             title = run.title()
             now = time.monotonic()
@@ -160,32 +171,35 @@ class PageSourceServers(unittest.TestCase):
             # The caption kept changing while the transfer ran.
             self.assertGreater(len(titles), 3)
             self.assertLess(max(longest_still, time.monotonic() - last_change), 5)
+        size = os.path.getsize(source)
         with open(source, "rb") as f:
-            body = f.read()
+            head = f.read(4096)
         # Afterwards the window answers the user again at once.
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(30), 0)
         self.assertEqual(self.outside(), before)
-        return took, body
+        return took, size, head
 
     def test_endless_body(self):
-        took, body = self.fetch_against(self.server.url("/endless"))
-        print(f"\nendless body: fetch ended after {took:.1f} s with {len(body)} bytes", file=sys.stderr)
+        # A body still arriving after a minute is not cut; the size cap ends it.
+        took, size, head = self.fetch_against(self.server.url("/endless"), ENDLESS_BOUND)
+        print(f"\nendless body: fetch ended after {took:.1f} s with {size} bytes", file=sys.stderr)
         self.assertEqual([p for p, _ in self.server.fetches], ["/endless"])
-        self.assertGreater(took, TOTAL_BOUND - 5)
-        self.assertTrue(body.startswith(b"<p>xxx"))
+        self.assertGreater(took, 60)
+        self.assertEqual(size, CAP)
+        self.assertTrue(head.startswith(b"<p>xxx"))
 
     def test_server_that_never_answers(self):
-        took, body = self.fetch_against(self.server.url("/silent"))
+        took, size, _ = self.fetch_against(self.server.url("/silent"), STALL_BOUND)
         print(f"\nsilent server: fetch ended after {took:.1f} s", file=sys.stderr)
         self.assertEqual([p for p, _ in self.server.fetches], ["/silent"])
-        self.assertEqual(body, b"")
+        self.assertEqual(size, 0)
 
     def test_broken_tls_handshake(self):
-        took, body = self.fetch_against(self.tls.url(), wait_title=False)
+        took, size, _ = self.fetch_against(self.tls.url(), CONNECT_BOUND, wait_title=False)
         print(f"\nbroken TLS: fetch ended after {took:.1f} s", file=sys.stderr)
         self.assertGreater(self.tls.connections, 0)
-        self.assertEqual(body, b"")
+        self.assertEqual(size, 0)
 
 
 if __name__ == "__main__":

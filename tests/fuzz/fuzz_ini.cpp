@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_REQUIRE(back.has_value());
         FUZZ_REQUIRE(*back == value.substr(0, value.find('\0')));
         const std::vector<std::string> names = keyNames(*written, section);
-        FUZZ_REQUIRE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, trimBlanks(key)); }));
+        FUZZ_REQUIRE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return sameName(n, trimSpaces(key)); }));
         // Only that key changed: writing the old value back (or removing the key when there
         // was none) reads as the file did before.
         const std::optional<std::string> undone =
             before ? withValue(*written, section, key, *before) : withoutKey(*written, section, key);
-        if (undone)  // an old value with a lone CR in it cannot be written back
+        if (undone)
             FUZZ_REQUIRE(lookup(*undone, section, key) == before);
     }
     if (before) {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string cut = withoutSection(file, section);
     FUZZ_REQUIRE(!lookup(cut, section, key).has_value());
     for (const std::string& name : sectionNames(cut))
-        FUZZ_REQUIRE(!sameName(name, trimBlanks(section)));
+        FUZZ_REQUIRE(!sameName(name, trimSpaces(section)));
     FUZZ_REQUIRE(sectionNames(cut).size() <= sections.size());
     return 0;
 }

@@ -39,18 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_REQUIRE(text::left(bytes, needle.size() - 4).size() <= bytes.size());
     FUZZ_REQUIRE(text::right(bytes, qsizetype(rest.size()) + 1) == bytes);
 
-    // GB18030 holds every Unicode character: decoded text encodes and decodes to itself.
+    // Any bytes come back from text unchanged.
     const QString decoded = text::decode(bytes);
+    FUZZ_REQUIRE(text::encode(decoded) == bytes);
     FUZZ_REQUIRE(text::decode(text::encode(decoded)) == decoded);
     const QString utf16(reinterpret_cast<const QChar*>(rest.data()), static_cast<qsizetype>(rest.size() / 2));
-    bool loneSurrogate = false;
+    // Every Unicode character but the byte escapes survives the trip through the bytes.
+    bool loneSurrogateOrEscape = false;
     for (qsizetype i = 0; i < utf16.size(); ++i) {
         if (utf16[i].isHighSurrogate() && i + 1 < utf16.size() && utf16[i + 1].isLowSurrogate())
             ++i;
-        else if (utf16[i].isSurrogate())
-            loneSurrogate = true;
+        else if (utf16[i].isSurrogate() || text::isByteEscape(utf16[i].unicode()))
+            loneSurrogateOrEscape = true;
     }
-    if (!loneSurrogate)
+    if (!loneSurrogateOrEscape)
         FUZZ_REQUIRE(text::decode(text::encode(utf16)) == utf16);
     return 0;
 }

@@ -55,10 +55,14 @@ TEST(FoundByFuzzing, ASectionAddedAfterPartOfAByteOrderMarkReadsBack)
     }
 }
 
-TEST(FoundByFuzzing, ALineThatIsOnlyAnUnfinishedCharacterIsNoEntry)
+// It once decoded to nothing and was dropped; now its bytes survive as an entry.
+TEST(FoundByFuzzing, ALineThatIsOnlyAnUnfinishedCharacterKeepsItsBytes)
 {
-    EXPECT_EQ(browsing::history::parse("\x81\r\nhttp://127.0.0.1/\r\n\x81\x30\x81"),
-              QStringList{QStringLiteral("http://127.0.0.1/")});
+    const QByteArray file("\x81\r\nhttp://127.0.0.1/\r\n\x81\x30\x81\r\n");
+    const QStringList entries = browsing::history::parse(file);
+    EXPECT_EQ(entries, QStringList({QString::fromUtf16(u"\uEF81"), QStringLiteral("http://127.0.0.1/"),
+                                    QString::fromUtf16(u"\uEF81" "0" "\uEF81")}));
+    EXPECT_EQ(browsing::history::serialize(entries), file);
 }
 
 // Page titles may begin with U+FEFF; such a favourite must list again after a restart.

@@ -119,6 +119,15 @@ const Case kCases[] = {
     {"TextAfterTheHeader", "[SZ] ; settings\r\nzt=3\r\n", {{"zt", "3"}}, "zt", "4", "[SZ] ; settings\r\nzt=4\r\n", {}},
     {"CodePageValue", "[SZ]\r\nzy=\xD6\xF7\xD2\xB3\r\n", {{"zy", "\xD6\xF7\xD2\xB3"}}, "zt", "1",
      "[SZ]\r\nzy=\xD6\xF7\xD2\xB3\r\nzt=1\r\n", {}},
+    // What Windows does with files other editors leave behind.
+    {"LoneCrEndsALine", "[SZ]\rzt=1\rzy=\"val2\"\rname3\rq=a\r[B]\rk=v", {{"zt", "1"}, {"zy", "val2"}, {"name3", kDefault},
+     {"q", "a"}, {"k", kDefault}}, "tzs", "1", "[SZ]\rzt=1\rzy=\"val2\"\rname3\rq=a\rtzs=1\r[B]\rk=v", {{"tzs", "1"}}},
+    {"CrCrLf", "[SZ]\r\r\nzt=1\r\r\n", {{"zt", "1"}}, "zy", "h", "[SZ]\r\r\nzt=1\rzy=h\r\n\r\n", {{"zy", "h"}}},
+    {"NewSectionAfterALoneCr", "[A]\rk=1\r", {}, "zt", "2", "[A]\rk=1\r[SZ]\rzt=2\r", {{"zt", "2"}}},
+    {"HeaderWithoutClosingBracket", "[ SZ \r\nzt=3\r\n[B\r\nzy=x\r\n", {{"zt", "3"}, {"zy", kDefault}}, "zt", "4",
+     "[ SZ \r\nzt=4\r\n[B\r\nzy=x\r\n", {{"zt", "4"}}},
+    {"OnlySpacesTabsAndVtAreTrimmed", "[SZ]\r\n\v zt\t=\t\v3 \f\r\n", {{"zt", "3 \f"}, {" zt  ", "3 \f"}, {"\tzt", kDefault}},
+     "zy", "x", "[SZ]\r\n\v zt\t=\t\v3 \f\r\nzy=x\r\n", {}},
     {"MixedLineEndsKeepTheFirst", "[SZ]\nzt=1\r\nzy=a", {}, "tzs", "1", "[SZ]\nzt=1\r\nzy=a\ntzs=1\n", {}},
 };
 
@@ -156,7 +165,8 @@ TEST_F(IniFile, BufferCutsValuesAndDefaults)
     };
     const Cut cuts[] = {
         {"k", "", 10240, "abcd"}, {"k", "", 5, "abcd"}, {"k", "", 4, "abc"},          {"k", "", 1, ""},
-        {"g", "", 3, "a"},        {"g", "", 4, "a\xD6\xD0"}, {"none", "dflt  \t", 64, "dflt"},
+        {"g", "", 3, "a"},        {"g", "", 4, "a\xD6\xD0"}, {"none", "dflt  ", 64, "dflt"},
+        {"none", "dflt \t ", 64, "dflt \t"},
         {"none", "  dflt", 64, "  dflt"}, {"none", "default", 4, "def"},
     };
     for (const Cut& cut : cuts)
@@ -188,7 +198,8 @@ TEST_F(IniFile, ListsSectionAndKeyNames)
     uint32_t n = platform::GetPrivateProfileStringA(nullptr, nullptr, nullptr, buffer.data(), 64, path.c_str());
     EXPECT_EQ(std::string(buffer.data(), n + 1), std::string("A\0SZ\0\0", 6));
     n = platform::GetPrivateProfileStringA("sz", nullptr, nullptr, buffer.data(), 64, path.c_str());
-    EXPECT_EQ(std::string(buffer.data(), n + 1), std::string("zt\0zy\0\0", 7));
+    // A key written twice is listed twice.
+    EXPECT_EQ(std::string(buffer.data(), n + 1), std::string("zt\0ZT\0zy\0\0", 10));
     n = platform::GetPrivateProfileStringA("sz", nullptr, nullptr, buffer.data(), 5, path.c_str());
     EXPECT_EQ(n, 3u);
     EXPECT_EQ(std::string(buffer.data(), 5), std::string("zt\0\0\0", 5));
@@ -199,8 +210,9 @@ TEST_F(IniFile, NullValueDeletesTheKeyAndNullKeyTheSection)
     putFile(path, "[SZ]\r\nzt=1\r\nzy=a\r\nZT=2\r\n[B]\r\nzt=9\r\n[sz]\r\ntzs=1\r\n; end\r\n");
     ASSERT_TRUE(platform::WritePrivateProfileStringA("SZ", "zt", nullptr, path.c_str()));
     EXPECT_EQ(fileBytes(path), "[SZ]\r\nzy=a\r\n[B]\r\nzt=9\r\n[sz]\r\ntzs=1\r\n; end\r\n");
+    // Deleting a section keeps its comments.
     ASSERT_TRUE(platform::WritePrivateProfileStringA("Sz", nullptr, nullptr, path.c_str()));
-    EXPECT_EQ(fileBytes(path), "[B]\r\nzt=9\r\n");
+    EXPECT_EQ(fileBytes(path), "[B]\r\nzt=9\r\n; end\r\n");
 
     const std::string missing = inDir("missing.ini");
     EXPECT_TRUE(platform::WritePrivateProfileStringA("SZ", "zt", nullptr, missing.c_str()));
@@ -220,7 +232,8 @@ TEST_F(IniFile, RefusesWhatCannotBeStoredOnOneLine)
     const Refused refused[] = {
         {"SZ", "zy", "a\r\n[SZ]\r\nzt=4"}, {"SZ", "zy", "a\nb"}, {"SZ", "zy", "a\rb"}, {"SZ", "a=b", "1"},
         {"SZ", "", "1"},  {"SZ", "  ", "1"}, {"SZ", ";zt", "1"}, {"SZ", "[zt", "1"},   {"S]Z", "zt", "1"},
-        {"", "zt", "1"},  {"S\nZ", "zt", "1"}, {nullptr, "zt", "1"},
+        {"", "zt", "1"},  {"S\nZ", "zt", "1"}, {nullptr, "zt", "1"}, {"SZ", "\tzt", "1"}, {"SZ ", "zt\v", "1"},
+        {"\tSZ", "zt", "1"},
     };
     for (const Refused& r : refused)
         EXPECT_FALSE(platform::WritePrivateProfileStringA(r.section, r.key, r.value, path.c_str()))

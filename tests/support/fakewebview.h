@@ -31,6 +31,9 @@ public:
     std::function<void(const QString&)> onNavigate;
 
     QString currentUrl;
+    // What encodedAddress gives; the current address when null.
+    QString encodedUrl;
+    QString encodedAddress() const override { return encodedUrl.isNull() ? currentUrl : encodedUrl; }
     QString currentTitleText;
 
     bool raise0(const QString& address) { return raiseNavigationStarting(address); }

@@ -116,19 +116,17 @@ TEST_F(Fetch, NoServerGivesAnEmptyFile)
 
 TEST_F(Fetch, ASilentServerIsLeftWithinTheBound)
 {
-    for (bool connectsOnly : {false, true}) {
-        TestServer server(silent());
-        tools::FetchLimits limits;
-        limits.connectTimeoutMs = 2000;
-        limits.totalTimeoutMs = connectsOnly ? 60'000 : 2000;
-        limits.lowSpeedSeconds = connectsOnly ? 2 : 20;  // the low-speed rule alone ends it too
-        QElapsedTimer clock;
-        clock.start();
-        ASSERT_TRUE(tools::fetchToFile(server.address(QStringLiteral("/")), path, limits));
-        EXPECT_LT(clock.elapsed(), 15'000);
-        EXPECT_EQ(file(), QByteArray(""));
-        EXPECT_EQ(server.requests().size(), 1);
-    }
+    // With no bound on the whole transfer, the low-speed rule ends it.
+    TestServer server(silent());
+    tools::FetchLimits limits;
+    limits.connectTimeoutMs = 2000;
+    limits.lowSpeedSeconds = 2;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(tools::fetchToFile(server.address(QStringLiteral("/")), path, limits));
+    EXPECT_LT(clock.elapsed(), 15'000);
+    EXPECT_EQ(file(), QByteArray(""));
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(Fetch, OnlyHttpAndHttpsAreFetched)

@@ -306,6 +306,18 @@ TEST_F(PageSource, FetchesTheAddressAgainAndOpensTheFile)
     EXPECT_TRUE(server.requests()[0].startsWith("GET /page HTTP/1.0\r\n"));
 }
 
+TEST_F(PageSource, FetchesTheEncodedAddressNotTheOneShown)
+{
+    TestServer server(respond("HTTP/1.0 200 OK", "body"));
+    view.currentUrl = server.address(QStringLiteral("/my file 中.html"));
+    view.encodedUrl = server.address(QStringLiteral("/my%20file%20%E4%B8%AD.html"));
+    tools::viewPageSource(view);
+    EXPECT_EQ(files::readAll(sourceFile()), QByteArray("body"));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].startsWith("GET /my%20file%20%E4%B8%AD.html HTTP/1.0\r\n"))
+        << server.requests()[0].constData();
+}
+
 TEST_F(PageSource, ANonWebAddressGivesAnEmptyFileStillOpened)
 {
     files::writeAll(sourceFile(), "the previous page");

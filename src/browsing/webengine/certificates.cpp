@@ -1,6 +1,7 @@
 #include "browsing/webengine/certificates.h"
 
 #include "browsing/pageui/dialogs.h"
+#include "browsing/pageui/texts.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -47,7 +48,7 @@ void askUser(const QString& key, QPointer<QWidget> parent)
     const Error& first = queue.front();
     const QString host = first.url().host();
     const bool overridable = first.isOverridable();
-    const QString text = question(host, reason(first.type(), first.description()), overridable);
+    const QString text = pageui::certificateQuestion(host, reason(first.type(), first.description()), overridable);
     bool goOn = false;
     if (overridable)
         goOn = pageui::dialogs::ask(parent, QStringLiteral("安全警告"), text, QStringLiteral("仍然继续(&C)"),
@@ -111,16 +112,6 @@ QString reason(QWebEngineCertificateError::Type type, const QString& fallback)
     case Error::SslObsoleteVersion: return QStringLiteral("网站使用的安全协议版本已过时。");
     }
     return fallback;
-}
-
-QString question(const QString& host, const QString& why, bool overridable)
-{
-    QString text = QStringLiteral("无法确认“%1”的安全证书。\n\n原因：%2\n\n").arg(host, why);
-    if (overridable)
-        text += QStringLiteral("有人可能正在冒充这个网站，窃取你的信息。建议返回。");
-    else
-        text += QStringLiteral("这个错误不能忽略，网页不会打开。");
-    return text;
 }
 
 }  // namespace browsing::webengine::certificates

@@ -17,7 +17,4 @@ void handle(const QWebEngineCertificateError& error, QWidget* parent);
 // description for an error we do not know.
 QString reason(QWebEngineCertificateError::Type type, const QString& fallback);
 
-// The question the dialog asks.
-QString question(const QString& host, const QString& why, bool overridable);
-
 }  // namespace browsing::webengine::certificates

@@ -1,5 +1,6 @@
 #include "browsing/webengine/enginewebview.h"
 
+#include "browsing/frames.h"
 #include "browsing/site.h"
 #include "browsing/webengine/certificates.h"
 #include "browsing/webengine/contextmenu.h"
@@ -10,6 +11,7 @@
 #include "browsing/webengine/page.h"
 #include "browsing/webengine/permissions.h"
 #include "browsing/webengine/profile.h"
+#include "common/text.h"
 
 #include <QAction>
 #include <QAuthenticator>
@@ -32,6 +34,8 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
@@ -72,7 +76,8 @@ public:
           m_view(new QWebEngineView(m_box)),
           m_page(new Page(m_profile.get(),
                           {[this](const QUrl& url) { return raiseNavigationStarting(url.toString()); },
-                           [this] { return raiseNewWindowRequested(); }},
+                           [this] { return raiseNewWindowRequested(); },
+                           [this](const QString& message) { return frameReport(message); }},
                           nullptr)),
           m_findBar(new FindBar(m_page, [this] { m_view->setFocus(); }, m_box))
     {
@@ -84,6 +89,7 @@ public:
         m_box->setFocusProxy(m_view);
         m_page->setUrlRequestInterceptor(m_gate.get());
         m_view->setPage(m_page);
+        reportFrames();
         wire();
     }
 
@@ -105,7 +111,8 @@ public:
     {
         if (address.trimmed().isEmpty())
             return;
-        m_page->load(QUrl::fromUserInput(address));
+        // A byte of a file that is no character goes as the byte's percent-escape.
+        m_page->load(QUrl::fromUserInput(text::percentEscapeBytes(address)));
     }
 
     void command(int number) override
@@ -128,10 +135,17 @@ protected:
     void applyTextSize(int level) override { m_page->setZoomFactor(kZoom.at(static_cast<size_t>(level))); }
     void applyOffline(bool offline) override { m_gate->setOffline(offline); }
     QString currentAddress() const override { return m_page->url().toString(); }
+
+public:
+    QString encodedAddress() const override { return QString::fromLatin1(m_page->url().toEncoded()); }
+
+protected:
     QString currentTitle() const override { return m_page->title(); }
 
 private:
     void wire();
+    void reportFrames();
+    bool frameReport(const QString& message);
     bool hasDocument() const { return !m_page->url().isEmpty(); }
     // The engine prints what its view shows; not while the page is away in full screen.
     bool printable() const { return hasDocument() && !m_fullScreen; }
@@ -144,6 +158,7 @@ private:
     void printPreview();
     void pageSetup();
 
+    const QString m_framePrefix = frames::newPrefix();
     std::shared_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<OfflineGate> m_gate;
     QWidget* m_box;
@@ -241,6 +256,31 @@ void EngineWebView::wire()
     QObject::connect(m_find, &QAction::triggered, box, [this] { m_findBar->open(); });
     QObject::connect(page, &QWebEnginePage::findTextFinished, box,
                      [this](const QWebEngineFindTextResult& result) { m_findBar->showResult(result); });
+}
+
+// The engine reports loads of the main frame only; a script in every sub-frame reports the
+// others, so a frame that finishes after its page still ends with events 1 and 5.
+void EngineWebView::reportFrames()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("sorvane-frames"));
+    script.setSourceCode(frames::reportingScript(m_framePrefix));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    m_page->scripts().insert(script);
+}
+
+bool EngineWebView::frameReport(const QString& message)
+{
+    const std::optional<frames::Report> report = frames::parse(message, m_framePrefix);
+    if (!report)
+        return false;
+    if (report->kind == frames::Report::Committed)
+        raiseNavigationCompleted(report->address);
+    else
+        raiseDocumentComplete(report->address);
+    return true;
 }
 
 void EngineWebView::logIn(const QUrl& url, QAuthenticator* authenticator, const QString& proxyHost)

@@ -1,6 +1,7 @@
 #include "browsing/webengine/page.h"
 
 #include "browsing/pageui/dialogs.h"
+#include "browsing/pageui/texts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -65,6 +66,14 @@ QWebEnginePage* Page::createWindow(WebWindowType)
     return new ExternalWindowPage(profile(), this);
 }
 
+void Page::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                    const QString& sourceID)
+{
+    if (m_hooks.consoleMessage && m_hooks.consoleMessage(message))
+        return;
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
 QWidget* Page::dialogParent() const
 {
     QWebEngineView* view = QWebEngineView::forPage(this);
@@ -106,7 +115,7 @@ QStringList Page::chooseFiles(FileSelectionMode mode, const QStringList& oldFile
 
 void Page::javaScriptAlert(const QUrl& securityOrigin, const QString& message)
 {
-    pageui::dialogs::tell(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message), QMessageBox::Information);
+    pageui::dialogs::tell(dialogParent(), kScriptCaption, pageui::scriptDialogText(securityOrigin, message), QMessageBox::Information);
 }
 
 bool Page::javaScriptConfirm(const QUrl& securityOrigin, const QString& message)
@@ -115,7 +124,7 @@ bool Page::javaScriptConfirm(const QUrl& securityOrigin, const QString& message)
         return pageui::dialogs::ask(dialogParent(), QStringLiteral("离开此网页？"),
                             QStringLiteral("要离开此网页吗？\n你所做的更改可能不会保存。"), QStringLiteral("离开(&L)"),
                             QStringLiteral("留下(&S)"), QMessageBox::Question);
-    return pageui::dialogs::ask(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message),
+    return pageui::dialogs::ask(dialogParent(), kScriptCaption, pageui::scriptDialogText(securityOrigin, message),
                         QStringLiteral("确定"), QStringLiteral("取消"), QMessageBox::Question, true);
 }
 
@@ -123,7 +132,7 @@ bool Page::javaScriptPrompt(const QUrl& securityOrigin, const QString& message, 
                             QString* result)
 {
     QString value = defaultValue;
-    if (!pageui::dialogs::askText(dialogParent(), kScriptCaption, scriptDialogText(securityOrigin, message), value))
+    if (!pageui::dialogs::askText(dialogParent(), kScriptCaption, pageui::scriptDialogText(securityOrigin, message), value))
         return false;
     *result = value;
     return true;
@@ -154,14 +163,6 @@ QStringList uploadFilters(const QStringList& accepted)
     if (kept.isEmpty())
         return {};
     return {QStringLiteral("网页接受的文件 (%1)").arg(kept.join(u' ')), QStringLiteral("所有文件 (*)")};
-}
-
-QString scriptDialogText(const QUrl& origin, const QString& message)
-{
-    const QString host = origin.host();
-    if (host.isEmpty())
-        return message;
-    return QStringLiteral("%1 上的网页显示：\n\n%2").arg(host, message);
 }
 
 }  // namespace browsing::webengine

@@ -13,6 +13,7 @@ public:
     struct Hooks {
         std::function<bool(const QUrl&)> navigationStarting;  // false cancels
         std::function<bool()> newWindow;                      // false cancels
+        std::function<bool(const QString&)> consoleMessage;   // true: ours, not the page's
     };
 
     Page(QWebEngineProfile* profile, Hooks hooks, QObject* parent);
@@ -20,6 +21,8 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                  const QString& sourceID) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                             const QStringList& acceptedMimeTypes) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
@@ -37,8 +40,5 @@ private:
 // "image/*"): one filter of the accepted patterns and one for all files; none when nothing
 // usable is named.
 QStringList uploadFilters(const QStringList& accepted);
-
-// What a script dialog says: the message, introduced by the host that shows it.
-QString scriptDialogText(const QUrl& origin, const QString& message);
 
 }  // namespace browsing::webengine

@@ -1,6 +1,6 @@
 #include "browsing/webengine/permissions.h"
 
-#include "browsing/pageui/dialogs.h"
+#include "browsing/pageui/permissions.h"
 
 #include <QDir>
 #include <QHash>
@@ -12,41 +12,10 @@
 namespace browsing::webengine::permissions {
 namespace {
 
-const QString kCaption = QStringLiteral("权限请求");
-
 QString site(const QUrl& origin)
 {
     const QString host = origin.host();
     return host.isEmpty() ? origin.toDisplayString() : host;
-}
-
-// The answers given during this run, by site and request.
-QHash<QString, bool>& answers()
-{
-    static QHash<QString, bool> given;
-    return given;
-}
-
-// Asks once per key: later requests get the same answer without a dialog.
-template <class Answer>
-void askOnce(const QString& key, const QString& text, QWidget* parent, Answer answer)
-{
-    if (const auto known = answers().constFind(key); known != answers().constEnd()) {
-        answer(known.value());
-        return;
-    }
-    // The dialog opens after the engine's call has returned; the request waits for it.
-    QPointer<QWidget> owner = parent;
-    QTimer::singleShot(0, [key, text, owner, answer]() mutable {
-        if (const auto known = answers().constFind(key); known != answers().constEnd()) {
-            answer(known.value());
-            return;
-        }
-        const bool allow = pageui::dialogs::ask(owner, kCaption, text, QStringLiteral("允许(&A)"), QStringLiteral("拒绝(&D)"),
-                                        QMessageBox::Question);
-        answers().insert(key, allow);
-        answer(allow);
-    });
 }
 
 }  // namespace
@@ -56,7 +25,7 @@ void askFeature(QWebEnginePage* page, const QUrl& origin, QWebEnginePage::Featur
     const QString key = origin.toString() + QStringLiteral("|feature|") + QString::number(feature);
     const QString text = QStringLiteral("“%1”想要%2。").arg(site(origin), featureText(feature));
     QPointer<QWebEnginePage> target = page;
-    askOnce(key, text, parent, [target, origin, feature](bool allow) {
+    pageui::askPermissionOnce(key, text, parent, [target, origin, feature](bool allow) {
         if (target)
             target->setFeaturePermission(origin, feature,
                                          allow ? QWebEnginePage::PermissionGrantedByUser
@@ -70,7 +39,7 @@ void askProtocolHandler(QWebEngineRegisterProtocolHandlerRequest request, QWidge
     const QString scheme = request.scheme();
     const QString key = origin.toString() + QStringLiteral("|scheme|") + scheme;
     const QString text = QStringLiteral("“%1”想要打开所有 %2 链接。").arg(site(origin), scheme);
-    askOnce(key, text, parent, [request](bool allow) mutable {
+    pageui::askPermissionOnce(key, text, parent, [request](bool allow) mutable {
         if (allow)
             request.accept();
         else
@@ -85,7 +54,7 @@ void askFileAccess(QWebEngineFileSystemAccessRequest request, QWidget* parent)
     const QString key = request.origin().toString() + QStringLiteral("|file|") + path + (write ? u'w' : u'r');
     const QString text = write ? QStringLiteral("“%1”想要修改“%2”。").arg(site(request.origin()), path)
                                : QStringLiteral("“%1”想要读取“%2”。").arg(site(request.origin()), path);
-    askOnce(key, text, parent, [request](bool allow) mutable {
+    pageui::askPermissionOnce(key, text, parent, [request](bool allow) mutable {
         if (allow)
             request.accept();
         else

@@ -1,11 +1,13 @@
 #include "browsing/webkitgtk/webkitwebview.h"
 
+#include "browsing/frames.h"
 #include "browsing/pageui/dialogs.h"
 #include "browsing/site.h"
 #include "browsing/webkitgtk/context.h"
-#include "browsing/webkitgtk/frames.h"
 #include "browsing/webkitgtk/keys.h"
+#include "browsing/webkitgtk/requests.h"
 #include "browsing/webkitgtk/toolkit.h"
+#include "common/text.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -24,6 +26,11 @@
 
 namespace browsing::webkitgtk {
 namespace {
+
+// Our scripts run in a world of their own, out of the pages' reach; sub-frames report
+// their loads to this handler there.
+constexpr char kScriptWorld[] = "sorvane";
+constexpr char kFrameHandler[] = "sorvaneFrame";
 
 // Text-size levels 0..4 as zoom factors of the text alone.
 constexpr std::array<double, 5> kZoom = {0.75, 0.875, 1.0, 1.25, 1.5};
@@ -44,7 +51,8 @@ void on(gpointer instance, const char* signal, Handler handler, Self* self)
 
 QByteArray engineAddress(const QString& address)
 {
-    const QString text = address.trimmed();
+    // A byte of a file that is no character travels as its escape.
+    const QString text = text::percentEscapeBytes(address.trimmed());
     const QUrl url = QUrl::fromUserInput(text);
     if (!url.scheme().isEmpty() && text.startsWith(url.scheme() + u':', Qt::CaseInsensitive))
         return text.toUtf8();
@@ -114,7 +122,9 @@ public:
 protected:
     void applyTextSize(int level) override { webkit_web_view_set_zoom_level(m_view, kZoom.at(static_cast<size_t>(level))); }
     void applyOffline(bool offline) override { context::setOffline(offline); }
-    QString currentAddress() const override { return fromUtf8(webkit_web_view_get_uri(m_view)); }
+    // The address box shows an address as the other engine's does, escapes decoded.
+    QString currentAddress() const override { return QUrl(encodedAddress()).toString(); }
+    QString encodedAddress() const override { return fromUtf8(webkit_web_view_get_uri(m_view)); }
     QString currentTitle() const override { return fromUtf8(webkit_web_view_get_title(m_view)); }
 
 private:
@@ -140,6 +150,7 @@ private:
     QString m_hoveredLink;
     bool m_backEnabled = false;
     bool m_forwardEnabled = false;
+    const QString m_framePrefix = frames::newPrefix();
     guint32 m_lastKeyTime = 0;
     guint m_lastKeyval = 0;
 };
@@ -157,9 +168,13 @@ void GtkWebView::configure()
                       ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
                       : WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
 
+    const QByteArray script =
+        frames::reportingScript(m_framePrefix, QStringLiteral("window.webkit.messageHandlers.")
+                                                   + QLatin1String(kFrameHandler) + QStringLiteral(".postMessage"))
+            .toUtf8();
     WebKitUserScript* frames = webkit_user_script_new_for_world(
-        frames::script(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        frames::kWorld, nullptr, nullptr);
+        script.constData(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kScriptWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, frames);
     webkit_user_script_unref(frames);
 }
@@ -189,14 +204,37 @@ void GtkWebView::wire()
     }, this);
 
     // Loads of frames other than the main one, from our script.
-    on(m_content, "script-message-received::sorvaneFrame",
+    on(m_content, QByteArray(QByteArrayLiteral("script-message-received::") + kFrameHandler).constData(),
        [](WebKitUserContentManager*, WebKitJavascriptResult* result, GtkWebView* self) {
            char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
            self->frameReported(fromUtf8(text));
            g_free(text);
        },
        this);
-    webkit_user_content_manager_register_script_message_handler_in_world(m_content, frames::kHandler, frames::kWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        m_content, kFrameHandler, kScriptWorld);
+
+    // What the page or the server asks of the user.
+    on(m_view, "script-dialog", [](WebKitWebView* view, WebKitScriptDialog* dialog, GtkWebView* self) -> gboolean {
+        return requests::scriptDialog(dialog, view, self->m_box->window());
+    }, this);
+    on(m_view, "authenticate", [](WebKitWebView*, WebKitAuthenticationRequest* request, GtkWebView* self) -> gboolean {
+        return requests::logIn(request, self->m_box->window());
+    }, this);
+    on(m_view, "load-failed-with-tls-errors",
+       [](WebKitWebView* view, char* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors,
+          GtkWebView* self) -> gboolean {
+           return requests::certificateError(view, uri, certificate, errors, self->m_box->window());
+       },
+       this);
+    on(m_view, "permission-request",
+       [](WebKitWebView* view, WebKitPermissionRequest* request, GtkWebView* self) -> gboolean {
+           return requests::permission(view, request, self->m_box->window());
+       },
+       this);
+    on(m_view, "run-file-chooser", [](WebKitWebView*, WebKitFileChooserRequest* request, GtkWebView* self) -> gboolean {
+        return requests::chooseFiles(request, self->m_box->window());
+    }, this);
 
     // The window's keys while the page has the keyboard.
     on(m_plug, "key-press-event", [](GtkWidget*, GdkEventKey* event, GtkWebView* self) -> gboolean {
@@ -297,7 +335,7 @@ GtkWidget* GtkWebView::newWindow(WebKitNavigationAction* action)
 
 void GtkWebView::frameReported(const QString& message)
 {
-    const std::optional<frames::Report> report = frames::parse(message);
+    const std::optional<frames::Report> report = frames::parse(message, m_framePrefix);
     if (!report)
         return;
     if (report->kind == frames::Report::Committed)

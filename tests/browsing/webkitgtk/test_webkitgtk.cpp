@@ -1,7 +1,6 @@
-// The WebKitGTK engine's plain decisions: keys from the page, frame reports, addresses,
+// The WebKitGTK engine's plain decisions: keys from the page, addresses,
 // the scale and the acceleration policy.
 #include "browsing/webkitgtk/context.h"
-#include "browsing/webkitgtk/frames.h"
 #include "browsing/webkitgtk/keys.h"
 #include "browsing/webkitgtk/toolkit.h"
 #include "browsing/webkitgtk/webkitwebview.h"
@@ -91,22 +90,6 @@ TEST(KeysWindowCommand, AMenuMnemonicOpensItsMenuInTheMenuBar)
     EXPECT_EQ(window.bar->activeAction(), window.file->menuAction());
 }
 
-TEST(Frames, ReportsOfTheScriptAreReadAndAnythingElseDropped)
-{
-    using Report = webkitgtk::frames::Report;
-    const auto committed = webkitgtk::frames::parse(QStringLiteral("committed http://127.0.0.1/a b?x=中"));
-    ASSERT_TRUE(committed);
-    EXPECT_EQ(committed->kind, Report::Committed);
-    EXPECT_EQ(committed->address, QStringLiteral("http://127.0.0.1/a b?x=中"));
-    const auto complete = webkitgtk::frames::parse(QStringLiteral("complete about:blank"));
-    ASSERT_TRUE(complete);
-    EXPECT_EQ(complete->kind, Report::Complete);
-    for (const char* other : {"", "complete", "complete ", " complete x", "started http://x/", "committedhttp://x/"}) {
-        SCOPED_TRACE(other);
-        EXPECT_FALSE(webkitgtk::frames::parse(QString::fromUtf8(other)));
-    }
-}
-
 struct AddressCase {
     const char* typed;
     const char* engine;
@@ -125,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Addresses, EngineAddress, testing::Values(
     AddressCase{" HTTP://Example.com/中 ", "HTTP://Example.com/中"},
     AddressCase{"www.example.com", "http://www.example.com"},
     AddressCase{"/tmp/a b.html", "file:///tmp/a%20b.html"},
-    AddressCase{"about:blank", "about:blank"}));
+    AddressCase{"about:blank", "about:blank"},
+    // A byte of a file that is no character goes as its escape.
+    AddressCase{"http://127.0.0.1/a\xee\xbe\x80" "b", "http://127.0.0.1/a%80b"}));
 
 TEST(Toolkit, GtkScaleIsQtsRoundedToAWholeNumberOfAtLeastOne)
 {
