@@ -1,29 +1,21 @@
 #include "browsing/webengine/downloads.h"
 
 #include "browsing/pageui/dialogs.h"
+#include "browsing/pageui/downloads.h"
 #include "common/files.h"
 
-#include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <utility>
 
 namespace browsing::webengine::downloads {
 namespace {
 
 using Request = QWebEngineDownloadRequest;
+using pageui::downloads::Window;
 
 struct PageFormat {
     const char* filter;
@@ -37,296 +29,116 @@ constexpr std::array<PageFormat, 3> kPageFormats = {{
     {"单个文件网页 (*.mhtml *.mht)", Request::MimeHtmlSaveFormat},
 }};
 
-bool renameOver(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-void removeIfThere(const QString& path)
-{
-    if (!path.isEmpty() && files::exists(path))
-        QFile::remove(path);
-}
-
 // The engine keeps the data of a failed download under a name of its own beside the
 // target, to resume it later; we do not resume, so that goes too.
 QString engineLeftover(const QString& written) { return written + QStringLiteral(".download"); }
 
-// One download: its progress while it runs, then its result.
-class DownloadWindow : public QWidget {
-public:
-    // `written` is where the engine writes: `partial`, or the final path itself when
-    // `partial` is empty.
-    DownloadWindow(QString finalPath, QString partial, QWidget* owner)
-        : QWidget(owner, Qt::Dialog), m_finalPath(std::move(finalPath)), m_partial(std::move(partial))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAttribute(Qt::WA_QuitOnClose, false);
-        setWindowTitle(QStringLiteral("下载"));
-        const QFileInfo target(m_finalPath);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(plain(QStringLiteral("文件：%1").arg(target.fileName())));
-        layout->addWidget(plain(QStringLiteral("保存到：%1").arg(QDir::toNativeSeparators(target.absolutePath()))));
-        m_bar = new QProgressBar(this);
-        m_bar->setRange(0, 0);
-        layout->addWidget(m_bar);
-        m_status = plain(QStringLiteral("正在下载…"));
-        layout->addWidget(m_status);
-        auto* row = new QHBoxLayout;
-        row->addStretch();
-        m_button = new QPushButton(QStringLiteral("取消"), this);
-        m_button->setDefault(true);
-        row->addWidget(m_button);
-        layout->addLayout(row);
-        setMinimumWidth(420);
-        QObject::connect(m_button, &QPushButton::clicked, this, [this] { cancelOrClose(); });
-    }
+// Downloads still running, by the engine's id: the engine starts a running download over
+// by asking again for it, and it goes on in the same window under the same names.
+struct Running {
+    QPointer<Window> window;
+    QPointer<Request> request;
+};
+QHash<quint32, Running>& running()
+{
+    static QHash<quint32, Running> downloads;
+    return downloads;
+}
 
-    ~DownloadWindow() override
-    {
-        windows().remove(m_id);
-        // Leaving with the download still running (the program ends): stop it, keep nothing.
-        if (m_settled)
-            return;
-        m_settled = true;
-        if (m_download)
-            m_download->cancel();
-        discardPartial();
-    }
+void follow(Window* window, Request* download)
+{
+    const quint32 id = download->id();
+    Running& entry = running()[id];
+    if (entry.request)
+        QObject::disconnect(entry.request, nullptr, window, nullptr);
+    entry = {window, download};
+    QObject::connect(window, &QObject::destroyed, [id] { running().remove(id); });
 
-    QString written() const { return m_partial.isEmpty() ? m_finalPath : m_partial; }
-
-    // Takes the engine's request, also when the engine starts a running download over
-    // (it asks again for the same download then): it goes on under the same names.
-    void follow(Request* download)
-    {
-        if (m_download)
-            QObject::disconnect(m_download, nullptr, this, nullptr);
-        m_download = download;
-        m_id = download->id();
-        windows().insert(m_id, this);
-        const QFileInfo target(written());
-        download->setDownloadDirectory(target.absolutePath());
-        download->setDownloadFileName(target.fileName());
-        QObject::connect(download, &Request::receivedBytesChanged, this, [this] { showProgress(); });
-        QObject::connect(download, &Request::totalBytesChanged, this, [this] { showProgress(); });
-        QObject::connect(download, &Request::stateChanged, this, [this](Request::DownloadState state) { settle(state); });
-        QObject::connect(download, &QObject::destroyed, this, [this] {
-            if (!m_settled)
-                end(QStringLiteral("下载已中断。"));
-        });
-        download->accept();
-    }
-
-    // The window of a download that is still running, if any.
-    static DownloadWindow* running(quint32 id)
-    {
-        DownloadWindow* window = windows().value(id);
-        return window && !window->m_settled ? window : nullptr;
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (!m_settled && m_download)
-            m_download->cancel();
-        event->accept();
-    }
-
-private:
-    static QHash<quint32, DownloadWindow*>& windows()
-    {
-        static QHash<quint32, DownloadWindow*> open;
-        return open;
-    }
-
-    QLabel* plain(const QString& text)
-    {
-        auto* label = new QLabel(text, this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        return label;
-    }
-
-    void showProgress()
-    {
-        if (m_settled || !m_download)
-            return;
-        const qint64 received = m_download->receivedBytes();
-        const qint64 total = m_download->totalBytes();
-        if (total > 0) {
-            m_bar->setRange(0, 1000);
-            m_bar->setValue(static_cast<int>(std::clamp<qint64>(received * 1000 / total, 0, 1000)));
-        }
-        m_status->setText(progressText(received, total));
-    }
-
-    void settle(Request::DownloadState state)
-    {
-        if (m_settled)
-            return;
+    const QFileInfo target(window->written());
+    download->setDownloadDirectory(target.absolutePath());
+    download->setDownloadFileName(target.fileName());
+    window->setLeftover(engineLeftover(window->written()));
+    QPointer<Request> request = download;
+    window->setCancel([request] {
+        if (request)
+            request->cancel();
+    });
+    auto progress = [window, request] {
+        if (request)
+            window->showProgress(request->receivedBytes(), request->totalBytes());
+    };
+    QObject::connect(download, &Request::receivedBytesChanged, window, progress);
+    QObject::connect(download, &Request::totalBytesChanged, window, progress);
+    QObject::connect(download, &Request::stateChanged, window, [window, request](Request::DownloadState state) {
         switch (state) {
-        case Request::DownloadCompleted: complete(); break;
-        case Request::DownloadCancelled: end(QStringLiteral("已取消下载。")); break;
+        case Request::DownloadCompleted: window->complete(); break;
+        case Request::DownloadCancelled: window->end(QStringLiteral("已取消下载。")); break;
         case Request::DownloadInterrupted:
-            end(QStringLiteral("下载失败：%1").arg(failureText(m_download->interruptReason())));
+            window->end(QStringLiteral("下载失败：%1").arg(failureText(request ? request->interruptReason() : Request::NoReason)));
             break;
-        default: showProgress(); break;
+        default: break;
         }
-    }
+    });
+    QObject::connect(download, &QObject::destroyed, window, [window] { window->end(QStringLiteral("下载已中断。")); });
+    download->accept();
+}
 
-    void complete()
-    {
-        if (!m_partial.isEmpty() && !renameOver(m_partial, m_finalPath)) {
-            end(QStringLiteral("下载失败：无法保存为“%1”。").arg(QFileInfo(m_finalPath).fileName()));
-            return;
-        }
-        m_completed = true;
-        m_bar->setRange(0, 1000);
-        m_bar->setValue(1000);
-        end(QStringLiteral("下载完成，共 %1。").arg(sizeText(QFileInfo(m_finalPath).size())));
-    }
-
-    void end(const QString& text)
-    {
-        m_settled = true;
-        if (!m_completed)
-            discardPartial();
-        m_status->setText(text);
-        m_button->setText(QStringLiteral("关闭"));
-        if (m_bar->maximum() == 0)
-            m_bar->setRange(0, 1000);
-    }
-
-    // Whatever a download that did not complete left behind; never the chosen file itself
-    // unless the engine was writing it directly.
-    void discardPartial()
-    {
-        removeIfThere(m_partial);
-        removeIfThere(engineLeftover(written()));
-    }
-
-    void cancelOrClose()
-    {
-        if (!m_settled && m_download)
-            m_download->cancel();
-        else
-            close();
-    }
-
-    QPointer<Request> m_download;
-    quint32 m_id = 0;
-    QString m_finalPath;
-    QString m_partial;
-    QProgressBar* m_bar = nullptr;
-    QLabel* m_status = nullptr;
-    QPushButton* m_button = nullptr;
-    bool m_settled = false;
-    bool m_completed = false;
-};
-
-struct Choice {
-    QString path;
-    Request::SavePageFormat format = Request::UnknownSaveFormat;
-};
-
-Choice choose(Request* download, QWidget* owner)
+// "另存为": the page in one of the engine's three forms.
+Window* askSavePage(Request* download, QWidget* owner)
 {
     const QString folder = download->downloadDirectory();
     QDir().mkpath(folder);
-    const QString name = safeFileName(download->suggestedFileName().isEmpty() ? download->downloadFileName()
-                                                                              : download->suggestedFileName());
-    if (!download->isSavePageDownload())
-        return {pageui::dialogs::saveFileName(owner, QStringLiteral("保存下载的文件"), folder + u'/' + name)};
-
+    const QString name = pageui::downloads::safeFileName(
+        download->suggestedFileName().isEmpty() ? download->downloadFileName() : download->suggestedFileName());
     QStringList filters;
     for (const PageFormat& f : kPageFormats)
         filters.append(QString::fromUtf8(f.filter));
     QString chosenFilter;
     const QString suggested = folder + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".html");
-    Choice choice{pageui::dialogs::saveFileName(owner, QStringLiteral("另存为"), suggested, filters, &chosenFilter)};
-    choice.format = kPageFormats.front().format;
+    const QString path = pageui::dialogs::saveFileName(owner, QStringLiteral("另存为"), suggested, filters, &chosenFilter);
+    if (path.isEmpty())
+        return nullptr;
+    Request::SavePageFormat format = kPageFormats.front().format;
     for (const PageFormat& f : kPageFormats)
         if (chosenFilter == QString::fromUtf8(f.filter))
-            choice.format = f.format;
+            format = f.format;
     // A name typed as a single-file page is one, whatever the list shows.
-    const QString suffix = QFileInfo(choice.path).suffix().toLower();
+    const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"mhtml" || suffix == u"mht")
-        choice.format = Request::MimeHtmlSaveFormat;
-    return choice;
+        format = Request::MimeHtmlSaveFormat;
+    download->setSavePageFormat(format);
+
+    // A complete page is written as the page and a folder named after it; the engine builds
+    // both under temporary names itself, so it gets the chosen name directly.
+    const bool direct = format == Request::CompleteHtmlSaveFormat;
+    const QString partial = direct ? QString() : pageui::downloads::partialPath(path, files::exists);
+    if (!direct && partial.isEmpty()) {
+        pageui::dialogs::tell(owner, QStringLiteral("下载"), QStringLiteral("无法在所选的文件夹中保存文件。"), QMessageBox::Warning);
+        return nullptr;
+    }
+    auto* window = new Window(path, partial, owner);
+    window->show();
+    return window;
 }
 
 }  // namespace
 
 void start(Request* download, QWidget* owner)
 {
-    if (DownloadWindow* window = DownloadWindow::running(download->id())) {
-        window->follow(download);
+    if (const Running found = running().value(download->id()); found.window && !found.window->settled()) {
+        follow(found.window, download);
         return;
     }
-    const Choice choice = choose(download, owner);
-    if (choice.path.isEmpty()) {
+    Window* window = download->isSavePageDownload()
+                         ? askSavePage(download, owner)
+                         : pageui::downloads::ask(download->suggestedFileName().isEmpty() ? download->downloadFileName()
+                                                                                          : download->suggestedFileName(),
+                                                  owner);
+    if (!window) {
         download->cancel();
         return;
     }
-    if (download->isSavePageDownload())
-        download->setSavePageFormat(choice.format);
-
-    // A complete page is written as the page and a folder named after it; the engine builds
-    // both under temporary names itself, so it gets the chosen name directly.
-    const bool direct = download->isSavePageDownload() && choice.format == Request::CompleteHtmlSaveFormat;
-    const QString partial = direct ? QString() : partialPath(choice.path, files::exists);
-    if (!direct && partial.isEmpty()) {
-        download->cancel();
-        pageui::dialogs::tell(owner, QStringLiteral("下载"), QStringLiteral("无法在所选的文件夹中保存文件。"), QMessageBox::Warning);
-        return;
-    }
-    auto* window = new DownloadWindow(choice.path, partial, owner);
-    window->follow(download);
-    window->show();
-}
-
-QString partialPath(const QString& finalPath, const std::function<bool(const QString&)>& taken)
-{
-    constexpr int kTries = 100;
-    QString candidate = finalPath + QStringLiteral(".part");
-    for (int n = 1; n <= kTries; ++n) {
-        if (!taken(candidate))
-            return candidate;
-        candidate = finalPath + u'.' + QString::number(n) + QStringLiteral(".part");
-    }
-    return {};
-}
-
-QString safeFileName(const QString& suggested)
-{
-    QString name = suggested.section(u'/', -1).section(u'\\', -1).trimmed();
-    name.remove(QChar(0));
-    while (name.startsWith(u'.'))
-        name.remove(0, 1);
-    return name.isEmpty() ? QStringLiteral("下载") : name;
-}
-
-QString sizeText(qint64 bytes)
-{
-    constexpr double kUnit = 1024.0;
-    if (bytes < 1024)
-        return QStringLiteral("%1 字节").arg(bytes);
-    double value = static_cast<double>(bytes) / kUnit;
-    for (const char* unit : {"KB", "MB", "GB"}) {
-        if (value < kUnit || unit[0] == 'G')
-            return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(unit));
-        value /= kUnit;
-    }
-    return {};
-}
-
-QString progressText(qint64 received, qint64 total)
-{
-    if (total <= 0)
-        return QStringLiteral("已下载 %1").arg(sizeText(received));
-    const qint64 percent = std::clamp<qint64>(received * 100 / total, 0, 100);
-    return QStringLiteral("已下载 %1，共 %2（%3%）").arg(sizeText(received), sizeText(total), QString::number(percent));
+    follow(window, download);
 }
 
 QString failureText(QWebEngineDownloadRequest::DownloadInterruptReason reason)

@@ -40,7 +40,7 @@ QByteArray closedProxyAddress()
 
 WebKitWebsiteDataManager* makeDataManager()
 {
-    const pageui::ProfileFolders folders = pageui::profileFolders(QStringLiteral("webkit"));
+    const pageui::ProfileFolders folders = pageui::profileFolders(QStringLiteral("engine"));
     if (!pageui::ownsPersistentProfile(folders))
         return webkit_website_data_manager_new_ephemeral();
     const QByteArray data = QFile::encodeName(folders.data);
@@ -53,7 +53,7 @@ void keepCookies(WebKitWebContext* context, WebKitWebsiteDataManager* manager)
 {
     if (webkit_website_data_manager_is_ephemeral(manager))
         return;
-    const QByteArray file = QFile::encodeName(pageui::profileFolders(QStringLiteral("webkit")).data + u"/cookies.sqlite");
+    const QByteArray file = QFile::encodeName(pageui::profileFolders(QStringLiteral("engine")).data + u"/cookies.sqlite");
     webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context), file.constData(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }

@@ -4,6 +4,7 @@
 #include "browsing/pageui/dialogs.h"
 #include "browsing/site.h"
 #include "browsing/webkitgtk/context.h"
+#include "browsing/webkitgtk/downloads.h"
 #include "browsing/webkitgtk/keys.h"
 #include "browsing/webkitgtk/requests.h"
 #include "browsing/webkitgtk/toolkit.h"
@@ -91,6 +92,7 @@ public:
         setEvents(nullptr);
         g_signal_handlers_disconnect_by_data(m_view, this);
         g_signal_handlers_disconnect_by_data(m_content, this);
+        g_signal_handlers_disconnect_by_data(context::shared(), this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view), this);
         delete m_container;
         gtk_widget_destroy(m_plug);
@@ -115,6 +117,7 @@ public:
         case EngineHome: navigate(initialAddress()); break;
         case Refresh: webkit_web_view_reload(m_view); break;
         case Stop: webkit_web_view_stop_loading(m_view); break;
+        case SaveAs: if (hasDocument()) downloads::savePage(m_view, m_box->window()); break;
         default: break;
         }
     }
@@ -128,6 +131,7 @@ protected:
     QString currentTitle() const override { return fromUtf8(webkit_web_view_get_title(m_view)); }
 
 private:
+    bool hasDocument() const { return webkit_web_view_get_uri(m_view) != nullptr; }
     void configure();
     void wire();
     bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
@@ -234,6 +238,12 @@ void GtkWebView::wire()
        this);
     on(m_view, "run-file-chooser", [](WebKitWebView*, WebKitFileChooserRequest* request, GtkWebView* self) -> gboolean {
         return requests::chooseFiles(request, self->m_box->window());
+    }, this);
+
+    // Downloads this view started.
+    on(context::shared(), "download-started", [](WebKitWebContext*, WebKitDownload* download, GtkWebView* self) {
+        if (webkit_download_get_web_view(download) == self->m_view)
+            downloads::start(download, self->m_box->window());
     }, this);
 
     // The window's keys while the page has the keyboard.
