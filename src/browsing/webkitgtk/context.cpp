@@ -9,6 +9,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <vector>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -83,12 +85,53 @@ void setOffline(bool offline)
 {
     WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(shared());
     if (!offline) {
-        webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_DEFAULT, nullptr);
+        const Proxies proxies = proxiesFrom(QProcessEnvironment::systemEnvironment());
+        if (!proxies.custom) {
+            webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_DEFAULT, nullptr);
+            return;
+        }
+        std::vector<const char*> direct;
+        for (const QByteArray& host : proxies.direct)
+            direct.push_back(host.constData());
+        direct.push_back(nullptr);
+        WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(
+            proxies.fallback.isEmpty() ? nullptr : proxies.fallback.constData(), direct.data());
+        for (const auto& [scheme, proxy] : proxies.schemes)
+            webkit_network_proxy_settings_add_proxy_for_scheme(settings, scheme.constData(), proxy.constData());
+        webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+        webkit_network_proxy_settings_free(settings);
         return;
     }
     WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(closedProxyAddress().constData(), nullptr);
     webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
+}
+
+Proxies proxiesFrom(const QProcessEnvironment& environment)
+{
+    auto named = [&environment](const char* name) {
+        const QString lower = QString::fromLatin1(name);
+        const QString value = environment.value(lower, environment.value(lower.toUpper())).trimmed();
+        return value.toUtf8();
+    };
+    Proxies proxies;
+    proxies.fallback = named("all_proxy");
+    for (const char* scheme : {"http", "https"}) {
+        const QByteArray proxy = named(scheme == QByteArrayView("http") ? "http_proxy" : "https_proxy");
+        if (!proxy.isEmpty())
+            proxies.schemes.append({QByteArray(scheme), proxy});
+    }
+    proxies.custom = !proxies.fallback.isEmpty() || !proxies.schemes.isEmpty();
+    if (!proxies.custom)
+        return {};
+    for (const QByteArray& host : named("no_proxy").split(',')) {
+        const QByteArray trimmed = host.trimmed();
+        if (!trimmed.isEmpty())
+            proxies.direct.append(trimmed);
+    }
+    for (const char* own : {"localhost", "127.0.0.0/8", "::1"})
+        proxies.direct.append(QByteArray(own));
+    return proxies;
 }
 
 Acceleration accelerationFor(bool renderNode)

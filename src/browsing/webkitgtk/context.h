@@ -3,6 +3,10 @@
 // (cookies, local storage, cache) when this process holds its lock, an in-memory one
 // otherwise; the web process sandbox where it can run; the way offline is kept.
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QProcessEnvironment>
 #include <QString>
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -15,6 +19,17 @@ WebKitWebContext* shared();
 // While on, every request the engine makes goes to a proxy address on this machine where
 // nothing listens, so none leaves.
 void setOffline(bool offline);
+
+// The proxies the environment names (http_proxy, https_proxy, all_proxy, no_proxy, in
+// either case), with this machine's own addresses never sent through one. Not `custom` when
+// the environment names none: the desktop's settings then apply.
+struct Proxies {
+    bool custom = false;
+    QByteArray fallback;                           // for every scheme not named below
+    QList<QPair<QByteArray, QByteArray>> schemes;  // scheme, proxy
+    QList<QByteArray> direct;                      // hosts and networks reached directly
+};
+Proxies proxiesFrom(const QProcessEnvironment& environment);
 
 // Hardware acceleration: only where the machine has a render node to use; software
 // composition of every frame costs more than it gains.

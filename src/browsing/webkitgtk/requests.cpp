@@ -79,8 +79,8 @@ bool logIn(WebKitAuthenticationRequest* request, QWidget* parent)
     const QString realm = fromUtf8(webkit_authentication_request_get_realm(request));
     const auto credentials = pageui::dialogs::logIn(parent, host, realm, proxy);
     if (!credentials) {
-        // The engine then shows what the server sent.
-        webkit_authentication_request_cancel(request);
+        // Without credentials the engine shows what the server sent.
+        webkit_authentication_request_authenticate(request, nullptr);
         return true;
     }
     WebKitCredential* credential =

@@ -131,3 +131,27 @@ TEST(Context, AccelerationOnlyWithARenderNodeAndTheSandboxOnlyWhereItRuns)
     EXPECT_FALSE(webkitgtk::context::sandboxUsable(QStringLiteral("/nonexistent/bwrap")));
     EXPECT_FALSE(webkitgtk::context::sandboxUsable(QStringLiteral("/bin/false")));
 }
+
+TEST(Context, ProxiesComeFromTheEnvironmentAndNeverServeThisMachine)
+{
+    QProcessEnvironment none;
+    none.insert(QStringLiteral("no_proxy"), QStringLiteral("example.com"));
+    EXPECT_FALSE(webkitgtk::context::proxiesFrom(none).custom);
+
+    QProcessEnvironment named;
+    named.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:3128/"));
+    named.insert(QStringLiteral("HTTPS_PROXY"), QStringLiteral(" http://10.0.0.1:8080 "));
+    named.insert(QStringLiteral("no_proxy"), QStringLiteral("intranet, .corp,,"));
+    const auto proxies = webkitgtk::context::proxiesFrom(named);
+    EXPECT_TRUE(proxies.custom);
+    EXPECT_TRUE(proxies.fallback.isEmpty());
+    const QList<QPair<QByteArray, QByteArray>> schemes = {{"http", "http://127.0.0.1:3128/"},
+                                                          {"https", "http://10.0.0.1:8080"}};
+    EXPECT_EQ(proxies.schemes, schemes);
+    const QList<QByteArray> direct = {"intranet", ".corp", "localhost", "127.0.0.0/8", "::1"};
+    EXPECT_EQ(proxies.direct, direct);
+
+    QProcessEnvironment all;
+    all.insert(QStringLiteral("ALL_PROXY"), QStringLiteral("socks5://127.0.0.1:1080"));
+    EXPECT_EQ(webkitgtk::context::proxiesFrom(all).fallback, QByteArray("socks5://127.0.0.1:1080"));
+}
