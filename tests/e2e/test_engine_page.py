@@ -27,8 +27,9 @@ TEXT = "<p style='font-size:30px'>apple banana apple cherry apple</p><div style=
 
 
 def renderers(pid):
-    """The engine's page processes under the program's process: the engine forks them from
-    its zygote, whose command line they keep."""
+    """The engine's page processes under the program's process: Qt WebEngine forks them from
+    its zygote, whose command line they keep; WebKitGTK starts WebKitWebProcess, in
+    bubblewrap's sandbox where it runs."""
     children = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -46,7 +47,8 @@ def renderers(pid):
         parent, under_zygote = waiting.pop()
         for child, command in children.get(parent, []):
             zygote = b"--type=zygote" in command
-            if (zygote and under_zygote) or b"--type=renderer" in command:
+            webkit = os.path.basename(command.split(b"\0", 1)[0]).startswith(b"WebKitWebProcess")
+            if (zygote and under_zygote) or b"--type=renderer" in command or webkit:
                 found.append(child)
             waiting.append((child, zygote))
     return found

@@ -5,8 +5,8 @@
 #include "browsing/webengine/certificates.h"
 #include "browsing/webengine/contextmenu.h"
 #include "browsing/pageui/dialogs.h"
+#include "browsing/pageui/findbar.h"
 #include "browsing/webengine/downloads.h"
-#include "browsing/webengine/findbar.h"
 #include "browsing/webengine/fullscreen.h"
 #include "browsing/webengine/page.h"
 #include "browsing/webengine/permissions.h"
@@ -79,7 +79,11 @@ public:
                            [this] { return raiseNewWindowRequested(); },
                            [this](const QString& message) { return frameReport(message); }},
                           nullptr)),
-          m_findBar(new FindBar(m_page, [this] { m_view->setFocus(); }, m_box))
+          m_findBar(new pageui::FindBar(
+              [this](const QString& text, bool backward) {
+                  m_page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+              },
+              [this] { m_view->setFocus(); }, m_box))
     {
         auto* layout = new QVBoxLayout(m_box);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +168,7 @@ private:
     QWidget* m_box;
     QWebEngineView* m_view;
     Page* m_page;
-    FindBar* m_findBar;
+    pageui::FindBar* m_findBar;
     QAction* m_find = nullptr;
     QPointer<FullScreenWindow> m_fullScreen;
     // Made at the first print, preview or page setup: a printer asks the print system for its
@@ -255,7 +259,9 @@ void EngineWebView::wire()
     box->addAction(m_find);
     QObject::connect(m_find, &QAction::triggered, box, [this] { m_findBar->open(); });
     QObject::connect(page, &QWebEnginePage::findTextFinished, box,
-                     [this](const QWebEngineFindTextResult& result) { m_findBar->showResult(result); });
+                     [this](const QWebEngineFindTextResult& result) {
+                         m_findBar->showResult(result.activeMatch(), result.numberOfMatches());
+                     });
 }
 
 // The engine reports loads of the main frame only; a script in every sub-frame reports the

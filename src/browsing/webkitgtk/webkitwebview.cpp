@@ -2,17 +2,23 @@
 
 #include "browsing/frames.h"
 #include "browsing/pageui/dialogs.h"
+#include "browsing/pageui/findbar.h"
 #include "browsing/site.h"
 #include "browsing/webkitgtk/context.h"
+#include "browsing/webkitgtk/contextmenu.h"
 #include "browsing/webkitgtk/downloads.h"
 #include "browsing/webkitgtk/keys.h"
 #include "browsing/webkitgtk/requests.h"
 #include "browsing/webkitgtk/toolkit.h"
 #include "common/text.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -20,6 +26,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -62,7 +69,31 @@ QByteArray engineAddress(const QString& address)
 
 namespace {
 
-// The view is a box holding the GTK window that shows the page.
+// The page alone on the whole screen while it asks for it: the GTK window that shows it
+// moves here and back. Closing it asks the page to leave full screen.
+class FullScreenWindow : public QWidget {
+public:
+    FullScreenWindow(std::function<void()> leave, QWidget* owner)
+        : QWidget(owner, Qt::Window), m_leave(std::move(leave))
+    {
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setWindowTitle(QStringLiteral("全屏"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        m_leave();
+    }
+
+private:
+    std::function<void()> m_leave;
+};
+
+// The view is a box holding the GTK window that shows the page and, below it, the find bar.
 class GtkWebView final : public WebView {
 public:
     explicit GtkWebView(QWidget* parent) : m_box(new QWidget(parent))
@@ -82,6 +113,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(m_container, 1);
+        m_findBar = new pageui::FindBar([this](const QString& text, bool backward) { find(text, backward); },
+                                        [this] { m_container->setFocus(); }, m_box);
+        layout->addWidget(m_findBar);
         m_box->setFocusProxy(m_container);
         wire();
     }
@@ -93,7 +127,9 @@ public:
         g_signal_handlers_disconnect_by_data(m_view, this);
         g_signal_handlers_disconnect_by_data(m_content, this);
         g_signal_handlers_disconnect_by_data(context::shared(), this);
+        g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(m_view), this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view), this);
+        delete m_fullScreen;
         delete m_container;
         gtk_widget_destroy(m_plug);
         g_object_unref(m_view);
@@ -143,10 +179,20 @@ private:
     void frameReported(const QString& message);
     void offerReload();
     bool keyPressed(const GdkEventKey* event);
+    void find(const QString& text, bool backward);
+    void showFound(int total);
+    void enterFullScreen();
+    void leaveFullScreen();
     bool focusLeaving(GtkDirectionType direction);
 
     QWidget* m_box;
     QWidget* m_container = nullptr;
+    pageui::FindBar* m_findBar = nullptr;
+    QAction* m_find = nullptr;
+    QString m_findText;
+    int m_findActive = 0;
+    int m_findTotal = 0;
+    QPointer<FullScreenWindow> m_fullScreen;
     GtkWidget* m_plug = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_content = nullptr;
@@ -244,6 +290,35 @@ void GtkWebView::wire()
     on(context::shared(), "download-started", [](WebKitWebContext*, WebKitDownload* download, GtkWebView* self) {
         if (webkit_download_get_web_view(download) == self->m_view)
             downloads::start(download, self->m_box->window());
+    }, this);
+
+    // The context menu, find in page, full screen.
+    on(m_view, "context-menu",
+       [](WebKitWebView* view, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult* hit, GtkWebView* self) -> gboolean {
+           contextmenu::show(view, hit, self->m_box->window(), [self](QMenu& menu) { menu.addAction(self->m_find); });
+           return TRUE;
+       },
+       this);
+    m_find = new QAction(QStringLiteral("查找(&F)…"), m_box);
+    m_find->setShortcut(QKeySequence::Find);
+    m_find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_box->addAction(m_find);
+    QObject::connect(m_find, &QAction::triggered, m_box, [this] {
+        m_box->window()->activateWindow();
+        m_findBar->open();
+    });
+    WebKitFindController* finder = webkit_web_view_get_find_controller(m_view);
+    on(finder, "counted-matches", [](WebKitFindController*, guint count, GtkWebView* self) {
+        self->showFound(static_cast<int>(count));
+    }, this);
+    on(finder, "failed-to-find-text", [](WebKitFindController*, GtkWebView* self) { self->showFound(0); }, this);
+    on(m_view, "enter-fullscreen", [](WebKitWebView*, GtkWebView* self) -> gboolean {
+        self->enterFullScreen();
+        return FALSE;
+    }, this);
+    on(m_view, "leave-fullscreen", [](WebKitWebView*, GtkWebView* self) -> gboolean {
+        self->leaveFullScreen();
+        return FALSE;
     }, this);
 
     // The window's keys while the page has the keyboard.
@@ -400,6 +475,68 @@ bool GtkWebView::focusLeaving(GtkDirectionType direction)
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     });
     return true;
+}
+
+// The engine counts the matches but does not say which is active: we count the steps.
+void GtkWebView::find(const QString& text, bool backward)
+{
+    WebKitFindController* finder = webkit_web_view_get_find_controller(m_view);
+    if (text.isEmpty()) {
+        webkit_find_controller_search_finish(finder);
+        m_findText.clear();
+        return;
+    }
+    const guint32 options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+    if (text == m_findText && m_findTotal > 0) {
+        m_findActive = backward ? (m_findActive + m_findTotal - 2) % m_findTotal + 1 : m_findActive % m_findTotal + 1;
+        if (backward)
+            webkit_find_controller_search_previous(finder);
+        else
+            webkit_find_controller_search_next(finder);
+        m_findBar->showResult(m_findActive, m_findTotal);
+        return;
+    }
+    m_findText = text;
+    m_findActive = 1;
+    const QByteArray utf8 = text.toUtf8();
+    webkit_find_controller_search(finder, utf8.constData(), options, G_MAXUINT);
+    webkit_find_controller_count_matches(finder, utf8.constData(), options, G_MAXUINT);
+}
+
+void GtkWebView::showFound(int total)
+{
+    m_findTotal = total;
+    m_findActive = total > 0 ? std::clamp(m_findActive, 1, total) : 0;
+    m_findBar->showResult(m_findActive, m_findTotal);
+}
+
+void GtkWebView::enterFullScreen()
+{
+    if (m_fullScreen)
+        return;
+    m_fullScreen = new FullScreenWindow(
+        [view = m_view] {
+            webkit_web_view_evaluate_javascript(view, "document.exitFullscreen()", -1, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr);
+        },
+        m_box->window());
+    m_fullScreen->layout()->addWidget(m_container);
+    m_container->show();
+    m_fullScreen->showFullScreen();
+    m_container->setFocus();
+}
+
+void GtkWebView::leaveFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    static_cast<QVBoxLayout*>(m_box->layout())->insertWidget(0, m_container, 1);
+    m_container->show();
+    m_fullScreen->hide();
+    m_fullScreen->deleteLater();
+    m_fullScreen = nullptr;
+    m_box->window()->activateWindow();
+    m_container->setFocus();
 }
 
 void GtkWebView::offerReload()

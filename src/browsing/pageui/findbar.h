@@ -8,18 +8,21 @@
 
 class QLabel;
 class QLineEdit;
-class QWebEngineFindTextResult;
-class QWebEnginePage;
 
-namespace browsing::webengine {
+namespace browsing::pageui {
 
 class FindBar : public QWidget {
 public:
+    // Asks the engine to find `text` (backward or forward; an empty text ends the search);
+    // the engine answers through showResult().
+    using Find = std::function<void(const QString& text, bool backward)>;
+
     // `closed` runs when the bar closes, to hand the keyboard back to the page.
-    FindBar(QWebEnginePage* page, std::function<void()> closed, QWidget* parent);
+    FindBar(Find find, std::function<void()> closed, QWidget* parent);
 
     void open();
-    void showResult(const QWebEngineFindTextResult& result);
+    // The engine's answer: the active match (1-based) and the number of matches.
+    void showResult(int active, int total);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -28,7 +31,7 @@ private:
     void find(bool backward);
     void closeBar();
 
-    QWebEnginePage* m_page;
+    Find m_find;
     std::function<void()> m_closed;
     QLineEdit* m_field = nullptr;
     QLabel* m_count = nullptr;
@@ -37,4 +40,4 @@ private:
 // The count shown for a search: "第 2 个，共 5 个", "找不到", or nothing before a search.
 QString matchText(bool searched, int active, int total);
 
-}  // namespace browsing::webengine
+}  // namespace browsing::pageui

@@ -1,4 +1,4 @@
-#include "browsing/webengine/findbar.h"
+#include "browsing/pageui/findbar.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -6,13 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWebEngineFindTextResult>
-#include <QWebEnginePage>
 
-namespace browsing::webengine {
+namespace browsing::pageui {
 
-FindBar::FindBar(QWebEnginePage* page, std::function<void()> closed, QWidget* parent)
-    : QWidget(parent), m_page(page), m_closed(std::move(closed))
+FindBar::FindBar(Find engineFind, std::function<void()> closed, QWidget* parent)
+    : QWidget(parent), m_find(std::move(engineFind)), m_closed(std::move(closed))
 {
     setObjectName(QStringLiteral("findBar"));
     auto* layout = new QHBoxLayout(this);
@@ -54,10 +52,10 @@ void FindBar::open()
     m_field->selectAll();
 }
 
-void FindBar::showResult(const QWebEngineFindTextResult& result)
+void FindBar::showResult(int active, int total)
 {
     if (isVisible())
-        m_count->setText(matchText(!m_field->text().isEmpty(), result.activeMatch(), result.numberOfMatches()));
+        m_count->setText(matchText(!m_field->text().isEmpty(), active, total));
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event)
@@ -73,17 +71,14 @@ void FindBar::keyPressEvent(QKeyEvent* event)
 void FindBar::find(bool backward)
 {
     const QString text = m_field->text();
-    if (text.isEmpty()) {
-        m_page->findText(QString());
+    if (text.isEmpty())
         m_count->clear();
-        return;
-    }
-    m_page->findText(text, backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+    m_find(text, backward);
 }
 
 void FindBar::closeBar()
 {
-    m_page->findText(QString());
+    m_find(QString(), false);
     m_count->clear();
     hide();
     if (m_closed)
@@ -99,4 +94,4 @@ QString matchText(bool searched, int active, int total)
     return QStringLiteral("第 %1 个，共 %2 个").arg(active).arg(total);
 }
 
-}  // namespace browsing::webengine
+}  // namespace browsing::pageui
