@@ -126,7 +126,10 @@ public:
         case Back: m_page->triggerAction(QWebEnginePage::Back); break;
         case EngineHome: navigate(initialAddress()); break;
         case Refresh: m_page->triggerAction(QWebEnginePage::Reload); break;
-        case Stop: m_page->triggerAction(QWebEnginePage::Stop); break;
+        case Stop:
+            m_stopped = true;
+            m_page->triggerAction(QWebEnginePage::Stop);
+            break;
         case SaveAs: if (hasDocument()) m_page->triggerAction(QWebEnginePage::SavePage); break;
         case Print: if (printable()) print(); break;
         case PrintPreview: if (printable()) printPreview(); break;
@@ -180,6 +183,7 @@ private:
             m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         return *m_printer;
     }
+    bool m_stopped = false;
     bool m_backEnabled = false;
     bool m_forwardEnabled = false;
 };
@@ -196,8 +200,15 @@ void EngineWebView::wire()
             applyTextSize(textSize());
         raiseNavigationCompleted(url.toString());
     });
-    QObject::connect(page, &QWebEnginePage::loadStarted, box, [this] { raiseDownloadBegins(); });
-    QObject::connect(page, &QWebEnginePage::loadProgress, box, [this](int percent) { raiseDownloadProgress(percent, 100); });
+    QObject::connect(page, &QWebEnginePage::loadStarted, box, [this] {
+        m_stopped = false;
+        raiseDownloadBegins();
+    });
+    // A stopped load never reached 100, though the engine reports it as it winds up.
+    QObject::connect(page, &QWebEnginePage::loadProgress, box, [this](int percent) {
+        if (!(m_stopped && percent >= 100))
+            raiseDownloadProgress(percent, 100);
+    });
     QObject::connect(page, &QWebEnginePage::loadFinished, box, [this](bool) {
         raiseDownloadComplete();
         raiseDocumentComplete(m_page->url().toString());

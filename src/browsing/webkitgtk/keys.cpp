@@ -8,7 +8,6 @@
 #include <gdk/gdkkeysyms.h>
 
 namespace browsing::webkitgtk::keys {
-namespace {
 
 int qtKey(unsigned keyval)
 {
@@ -24,16 +23,42 @@ int qtKey(unsigned keyval)
     case GDK_KEY_Return: case GDK_KEY_KP_Enter: return Qt::Key_Return;
     case GDK_KEY_Tab: return Qt::Key_Tab;
     case GDK_KEY_ISO_Left_Tab: return Qt::Key_Backtab;
-    default: return 0;
+    case GDK_KEY_BackSpace: return Qt::Key_Backspace;
+    case GDK_KEY_Delete: case GDK_KEY_KP_Delete: return Qt::Key_Delete;
+    case GDK_KEY_Left: case GDK_KEY_KP_Left: return Qt::Key_Left;
+    case GDK_KEY_Right: case GDK_KEY_KP_Right: return Qt::Key_Right;
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: return Qt::Key_Up;
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: return Qt::Key_Down;
+    case GDK_KEY_Home: case GDK_KEY_KP_Home: return Qt::Key_Home;
+    case GDK_KEY_End: case GDK_KEY_KP_End: return Qt::Key_End;
+    case GDK_KEY_Page_Up: return Qt::Key_PageUp;
+    case GDK_KEY_Page_Down: return Qt::Key_PageDown;
+    case GDK_KEY_space: return Qt::Key_Space;
+    default: {
+        // Any other character: Qt names printable Latin-1 keys by their code.
+        const gunichar c = gdk_keyval_to_unicode(keyval);
+        return c >= 0x21 && c <= 0xFF ? static_cast<int>(QChar::toUpper(c)) : (c ? Qt::Key_unknown : 0);
+    }
     }
 }
 
-}  // namespace
+QString typedText(unsigned keyval, unsigned state)
+{
+    if (state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))
+        return {};
+    const gunichar c = gdk_keyval_to_unicode(keyval);
+    if (c < 0x20 || c == 0x7F)
+        return {};
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+}
 
 QKeySequence sequence(unsigned keyval, unsigned state)
 {
     const int key = qtKey(keyval);
-    if (key == 0)
+    const bool shortcutKey = (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)
+                             || (key >= Qt::Key_F1 && key <= Qt::Key_F35) || key == Qt::Key_Escape
+                             || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (!shortcutKey)
         return {};
     Qt::KeyboardModifiers modifiers;
     if (state & GDK_CONTROL_MASK)
@@ -86,7 +111,6 @@ bool runWindowCommand(QWidget* window, const QKeySequence& pressed)
     }
     auto* bar = window->findChild<QMenuBar*>();
     if (QAction* menu = menuWithMnemonic(bar, pressed)) {
-        window->activateWindow();
         bar->setFocus(Qt::ShortcutFocusReason);
         bar->setActiveAction(menu);
         return true;

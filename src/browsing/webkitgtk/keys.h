@@ -3,6 +3,7 @@
 // and its menus' mnemonics work there as they do everywhere else in the window.
 
 #include <QKeySequence>
+#include <QString>
 
 class QWidget;
 
@@ -11,6 +12,11 @@ namespace browsing::webkitgtk::keys {
 // GTK's key value and modifier state as one Qt key combination; an empty sequence for a key
 // the window has no use for (a bare modifier, a character outside letters and digits).
 QKeySequence sequence(unsigned keyval, unsigned state);
+
+// The key as Qt names it (0 for none), with every key a text field uses.
+int qtKey(unsigned keyval);
+// The text a key types, empty for none (or while Ctrl or Alt is held).
+QString typedText(unsigned keyval, unsigned state);
 
 // Whether the window has a command for `pressed` (below).
 bool isWindowCommand(QWidget* window, const QKeySequence& pressed);

@@ -53,4 +53,15 @@ GtkWidget* newPlug(GtkWidget* child, unsigned long& xid)
     return plug;
 }
 
+void giveKeyboardTo(unsigned long xid)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return;
+    gdk_x11_display_error_trap_push(display);
+    XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), xid, RevertToParent, CurrentTime);
+    XFlush(GDK_DISPLAY_XDISPLAY(display));
+    gdk_x11_display_error_trap_pop_ignored(display);
+}
+
 }  // namespace browsing::webkitgtk::toolkit

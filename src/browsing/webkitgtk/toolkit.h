@@ -22,4 +22,9 @@ void followQtScale();
 // Qt's, stay out of the rest.)
 GtkWidget* newPlug(GtkWidget* child, unsigned long& xid);
 
+// Hands the keyboard to the X window `xid` (Qt's own window): Qt never takes it back by
+// itself from a window it holds, as it believes it still has it.
+void giveKeyboardTo(unsigned long xid);
+
+
 }  // namespace browsing::webkitgtk::toolkit

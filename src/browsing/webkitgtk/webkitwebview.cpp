@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -93,6 +94,63 @@ private:
     std::function<void()> m_leave;
 };
 
+// Qt believes its window keeps the keyboard while the page (a window inside it) has it: a
+// press on any other control of the window, or a command that moves the focus to one, gives
+// the keyboard back to Qt's window. X still hands a key to the window under the pointer when
+// that lies inside the window with the keyboard, so keys can reach the page while a Qt
+// control should have them: those are passed on to that control.
+class KeyboardReturn : public QObject {
+public:
+    KeyboardReturn(QWidget* box, QWidget* container, GtkWidget* plug)
+        : QObject(box), m_box(box), m_container(container), m_plug(plug)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool qtHasKeys() const { return m_qtHasKeys; }
+
+    void giveBack()
+    {
+        m_qtHasKeys = true;
+        QWidget* window = m_box->window();
+        if (window->windowHandle())
+            toolkit::giveKeyboardTo(window->winId());
+    }
+
+    // The page takes the keyboard: a click in it, or the focus moving to it.
+    void giveToPage(unsigned long plugWindow)
+    {
+        m_qtHasKeys = false;
+        toolkit::giveKeyboardTo(plugWindow);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::FocusIn)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_box->window())
+            return false;
+        if (widget == m_container) {
+            if (event->type() == QEvent::FocusIn)
+                giveToPage(m_container->winId() ? static_cast<unsigned long>(m_plugWindow) : 0);
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            giveBack();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_box;
+    QWidget* m_container;
+    GtkWidget* m_plug;
+    bool m_qtHasKeys = false;
+
+public:
+    WId m_plugWindow = 0;
+};
+
 // The view is a box holding the GTK window that shows the page and, below it, the find bar.
 class GtkWebView final : public WebView {
 public:
@@ -117,6 +175,8 @@ public:
                                         [this] { m_container->setFocus(); }, m_box);
         layout->addWidget(m_findBar);
         m_box->setFocusProxy(m_container);
+        m_keyboard = new KeyboardReturn(m_box, m_container, m_plug);
+        m_keyboard->m_plugWindow = static_cast<WId>(xid);
         wire();
     }
 
@@ -124,6 +184,7 @@ public:
     {
         // Nothing the page says while it goes reaches the window any more.
         setEvents(nullptr);
+        delete m_keyboard;
         g_signal_handlers_disconnect_by_data(m_view, this);
         g_signal_handlers_disconnect_by_data(m_content, this);
         g_signal_handlers_disconnect_by_data(context::shared(), this);
@@ -152,7 +213,10 @@ public:
         case Back: webkit_web_view_go_back(m_view); break;
         case EngineHome: navigate(initialAddress()); break;
         case Refresh: webkit_web_view_reload(m_view); break;
-        case Stop: webkit_web_view_stop_loading(m_view); break;
+        case Stop:
+            m_stopped = true;
+            webkit_web_view_stop_loading(m_view);
+            break;
         case SaveAs: if (hasDocument()) downloads::savePage(m_view, m_box->window()); break;
         default: break;
         }
@@ -179,6 +243,7 @@ private:
     void frameReported(const QString& message);
     void offerReload();
     bool keyPressed(const GdkEventKey* event);
+    void passToQt(const GdkEventKey* event);
     void find(const QString& text, bool backward);
     void showFound(int total);
     void enterFullScreen();
@@ -188,6 +253,7 @@ private:
     QWidget* m_box;
     QWidget* m_container = nullptr;
     pageui::FindBar* m_findBar = nullptr;
+    KeyboardReturn* m_keyboard = nullptr;
     QAction* m_find = nullptr;
     QString m_findText;
     int m_findActive = 0;
@@ -197,6 +263,7 @@ private:
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_content = nullptr;
     int m_lastPercent = -1;
+    bool m_stopped = false;
     QString m_hoveredLink;
     bool m_backEnabled = false;
     bool m_forwardEnabled = false;
@@ -304,7 +371,7 @@ void GtkWebView::wire()
     m_find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_box->addAction(m_find);
     QObject::connect(m_find, &QAction::triggered, m_box, [this] {
-        m_box->window()->activateWindow();
+        m_keyboard->giveBack();
         m_findBar->open();
     });
     WebKitFindController* finder = webkit_web_view_get_find_controller(m_view);
@@ -324,6 +391,10 @@ void GtkWebView::wire()
     // The window's keys while the page has the keyboard.
     on(m_plug, "key-press-event", [](GtkWidget*, GdkEventKey* event, GtkWebView* self) -> gboolean {
         return self->keyPressed(event);
+    }, this);
+    on(m_view, "button-press-event", [](GtkWidget*, GdkEvent*, GtkWebView* self) -> gboolean {
+        self->m_keyboard->giveToPage(self->m_keyboard->m_plugWindow);
+        return FALSE;
     }, this);
     on(m_plug, "focus", [](GtkWidget*, GtkDirectionType direction, GtkWebView* self) -> gboolean {
         return self->focusLeaving(direction);
@@ -357,6 +428,7 @@ void GtkWebView::loadChanged(WebKitLoadEvent event)
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         m_lastPercent = -1;
+        m_stopped = false;
         raiseDownloadBegins();
         break;
     case WEBKIT_LOAD_COMMITTED:
@@ -375,7 +447,8 @@ void GtkWebView::loadChanged(WebKitLoadEvent event)
 void GtkWebView::progressChanged()
 {
     const int percent = static_cast<int>(std::lround(webkit_web_view_get_estimated_load_progress(m_view) * 100.0));
-    if (percent == m_lastPercent)
+    // A stopped load never reached 100, though the engine reports it as it winds up.
+    if (percent == m_lastPercent || (m_stopped && percent >= 100))
         return;
     m_lastPercent = percent;
     raiseDownloadProgress(percent, 100);
@@ -435,13 +508,16 @@ void GtkWebView::frameReported(const QString& message)
 bool GtkWebView::keyPressed(const GdkEventKey* event)
 {
     const QKeySequence pressed = keys::sequence(event->keyval, event->state);
-    if (pressed.isEmpty())
-        return false;
+    if (pressed.isEmpty()) {
+        if (m_keyboard->qtHasKeys())
+            passToQt(event);
+        return m_keyboard->qtHasKeys();
+    }
     const bool returned = event->time == m_lastKeyTime && event->keyval == m_lastKeyval;
     m_lastKeyTime = event->time;
     m_lastKeyval = event->keyval;
     // Later: the window may close, taking this view with it, while GTK still delivers the key.
-    if (pressed == QKeySequence(Qt::Key_Escape)) {
+    if (pressed == QKeySequence(Qt::Key_Escape) && !m_keyboard->qtHasKeys()) {
         if (returned) {
             QTimer::singleShot(0, m_box, [box = m_box] {
                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -450,10 +526,40 @@ bool GtkWebView::keyPressed(const GdkEventKey* event)
         }
         return returned;
     }
-    if (returned || !keys::isWindowCommand(m_box->window(), pressed))
+    if (returned)
         return false;
-    QTimer::singleShot(0, m_box, [box = m_box, pressed] { keys::runWindowCommand(box->window(), pressed); });
+    if (!keys::isWindowCommand(m_box->window(), pressed)) {
+        if (m_keyboard->qtHasKeys())
+            passToQt(event);
+        return m_keyboard->qtHasKeys();
+    }
+    QTimer::singleShot(0, m_box, [this, pressed] {
+        m_keyboard->giveBack();
+        keys::runWindowCommand(m_box->window(), pressed);
+    });
     return true;
+}
+
+void GtkWebView::passToQt(const GdkEventKey* event)
+{
+    const int key = keys::qtKey(event->keyval);
+    QWidget* target = QApplication::focusWidget();
+    if (!key || !target || target->window() != m_box->window())
+        return;
+    Qt::KeyboardModifiers modifiers;
+    if (event->state & GDK_CONTROL_MASK)
+        modifiers |= Qt::ControlModifier;
+    if (event->state & GDK_MOD1_MASK)
+        modifiers |= Qt::AltModifier;
+    if (event->state & GDK_SHIFT_MASK)
+        modifiers |= Qt::ShiftModifier;
+    const QString text = keys::typedText(event->keyval, event->state);
+    QTimer::singleShot(0, target, [target, key, modifiers, text] {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &release);
+    });
 }
 
 // Tab past the page's last field (or Shift+Tab before its first) leaves the page for the
@@ -465,8 +571,8 @@ bool GtkWebView::focusLeaving(GtkDirectionType direction)
     if (!gtk_window_has_toplevel_focus(GTK_WINDOW(m_plug)))
         return false;
     const bool forward = direction == GTK_DIR_TAB_FORWARD;
-    QTimer::singleShot(0, m_box, [box = m_box, forward] {
-        box->window()->activateWindow();
+    QTimer::singleShot(0, m_box, [this, box = m_box, forward] {
+        m_keyboard->giveBack();
         QWidget* next = box;
         do {
             next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
@@ -535,7 +641,7 @@ void GtkWebView::leaveFullScreen()
     m_fullScreen->hide();
     m_fullScreen->deleteLater();
     m_fullScreen = nullptr;
-    m_box->window()->activateWindow();
+    m_keyboard->giveBack();
     m_container->setFocus();
 }
 

@@ -43,7 +43,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeySequence, testing::Values(
     KeyCase{GDK_KEY_ISO_Left_Tab, GDK_SHIFT_MASK, "Backtab"},
     KeyCase{GDK_KEY_Shift_L, GDK_SHIFT_MASK, ""},
     KeyCase{GDK_KEY_Control_L, 0, ""},
-    KeyCase{GDK_KEY_eacute, 0, ""}));
+    KeyCase{GDK_KEY_eacute, 0, ""},
+    KeyCase{GDK_KEY_BackSpace, 0, ""},
+    KeyCase{GDK_KEY_Left, GDK_CONTROL_MASK, ""}));
+
+TEST(Keys, KeysPassedOnToAQtFieldKeepTheirKeyAndText)
+{
+    using webkitgtk::keys::qtKey;
+    using webkitgtk::keys::typedText;
+    EXPECT_EQ(qtKey(GDK_KEY_a), Qt::Key_A);
+    EXPECT_EQ(qtKey(GDK_KEY_BackSpace), Qt::Key_Backspace);
+    EXPECT_EQ(qtKey(GDK_KEY_KP_Left), Qt::Key_Left);
+    EXPECT_EQ(qtKey(GDK_KEY_slash), Qt::Key_Slash);
+    EXPECT_EQ(qtKey(GDK_KEY_Shift_L), 0);
+    EXPECT_EQ(typedText(GDK_KEY_a, 0), QStringLiteral("a"));
+    EXPECT_EQ(typedText(GDK_KEY_A, GDK_SHIFT_MASK), QStringLiteral("A"));
+    EXPECT_EQ(typedText(0x1004e2d /* 中 */, 0), QStringLiteral("中"));
+    EXPECT_EQ(typedText(GDK_KEY_a, GDK_CONTROL_MASK), QString());
+    EXPECT_EQ(typedText(GDK_KEY_BackSpace, 0), QString());
+    EXPECT_EQ(typedText(GDK_KEY_Return, 0), QString());
+}
 
 // A window with a menu bar, as the program's: an enabled and a disabled accelerator, and a
 // menu with a mnemonic.
