@@ -34,21 +34,33 @@ set(CPACK_PROJECT_CONFIG_FILE ${_sorvane_packaging}/cpack-generators.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Packages that linking does not name: the engine's helper process and its resources, and
+# Packages that linking does not name: the engine's helper processes and resources (for
+# WebKitGTK also the media plugins that play H.264/AAC and the web process sandbox), and
 # libcurl, loaded at the first page-source fetch (7.85 for the protocol options it sets).
 # dpkg-shlibdeps, where it is at hand, adds the linked libraries with their versions.
-set(_sorvane_unlinked_parts "libqt6webenginecore6-bin (>= 6.4), libqt6webengine6-data (>= 6.4), libcurl4 (>= 7.85)")
+if(SORVANE_ENGINE STREQUAL "webkitgtk")
+  set(_sorvane_unlinked_parts "gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, \
+bubblewrap, libcurl4 (>= 7.85)")
+  set(_sorvane_engine_libraries "libwebkit2gtk-4.1-0 (>= 2.40), libgtk-3-0, libpoppler-glib8")
+else()
+  set(_sorvane_unlinked_parts "libqt6webenginecore6-bin (>= 6.4), libqt6webengine6-data (>= 6.4), libcurl4 (>= 7.85)")
+  set(_sorvane_engine_libraries "libqt6webenginewidgets6 (>= 6.4), libqt6webenginecore6 (>= 6.4)")
+endif()
 find_program(SORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(SORVANE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_sorvane_unlinked_parts}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginewidgets6 (>= 6.4), libqt6webenginecore6 (>= 6.4), \
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_sorvane_engine_libraries}, \
 ${_sorvane_unlinked_parts}, libqt6printsupport6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), \
 libqt6core6 (>= 6.4), libstdc++6, libc6")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6, fcitx5-chinese-addons")
+if(SORVANE_ENGINE STREQUAL "webkitgtk")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6, fcitx5-frontend-gtk3, fcitx5-chinese-addons")
+else()
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6, fcitx5-chinese-addons")
+endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")

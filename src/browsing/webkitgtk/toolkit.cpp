@@ -21,6 +21,10 @@ void chooseX11()
     if (!qt.startsWith("xcb") && !qt.startsWith("offscreen") && !qt.startsWith("minimal"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("GDK_BACKEND", "x11");
+    // The page's fields take the input method the user chose for the window's.
+    const QByteArray method = qgetenv("QT_IM_MODULE");
+    if (!method.isEmpty() && qEnvironmentVariableIsEmpty("GTK_IM_MODULE"))
+        qputenv("GTK_IM_MODULE", method == "ibus" || method == "fcitx" ? method : QByteArray());
 }
 
 bool startGtk()

@@ -8,7 +8,8 @@ typedef struct _GtkWidget GtkWidget;
 namespace browsing::webkitgtk::toolkit {
 
 // The environment both toolkits read at start-up: X11 for each, unless the user chose
-// another X11-compatible platform for Qt. Call before either starts.
+// another X11-compatible platform for Qt, and GTK's input method following Qt's. Call
+// before either starts.
 void chooseX11();
 // Starts GTK; false when it cannot open the display.
 bool startGtk();

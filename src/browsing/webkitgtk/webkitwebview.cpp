@@ -8,6 +8,7 @@
 #include "browsing/webkitgtk/contextmenu.h"
 #include "browsing/webkitgtk/downloads.h"
 #include "browsing/webkitgtk/keys.h"
+#include "browsing/webkitgtk/printing.h"
 #include "browsing/webkitgtk/requests.h"
 #include "browsing/webkitgtk/toolkit.h"
 #include "common/text.h"
@@ -19,7 +20,12 @@
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace browsing::webkitgtk {
 namespace {
@@ -133,6 +140,9 @@ protected:
         if (!widget || widget->window() != m_box->window())
             return false;
         if (widget == m_container) {
+            // The page is known by the name the window gave its view.
+            if (m_container->accessibleName().isEmpty())
+                m_container->setAccessibleName(m_box->accessibleName());
             if (event->type() == QEvent::FocusIn)
                 giveToPage(m_container->winId() ? static_cast<unsigned long>(m_plugWindow) : 0);
         } else if (event->type() == QEvent::MouseButtonPress) {
@@ -145,7 +155,7 @@ private:
     QWidget* m_box;
     QWidget* m_container;
     GtkWidget* m_plug;
-    bool m_qtHasKeys = false;
+    bool m_qtHasKeys = true;  // the window starts with the focus on one of its controls
 
 public:
     WId m_plugWindow = 0;
@@ -218,6 +228,9 @@ public:
             webkit_web_view_stop_loading(m_view);
             break;
         case SaveAs: if (hasDocument()) downloads::savePage(m_view, m_box->window()); break;
+        case Print: if (printable()) print(); break;
+        case PrintPreview: if (printable()) printPreview(); break;
+        case PageSetup: if (hasDocument()) pageSetup(); break;
         default: break;
         }
     }
@@ -232,6 +245,19 @@ protected:
 
 private:
     bool hasDocument() const { return webkit_web_view_get_uri(m_view) != nullptr; }
+    // Not while the page is away in full screen.
+    bool printable() const { return hasDocument() && !m_fullScreen; }
+    void print();
+    void printPreview();
+    void pageSetup();
+    // Made at the first print, preview or page setup: a printer asks the print system for its
+    // printers, which start-up has no use for.
+    QPrinter& printer()
+    {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *m_printer;
+    }
     void configure();
     void wire();
     bool decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
@@ -259,6 +285,7 @@ private:
     int m_findActive = 0;
     int m_findTotal = 0;
     QPointer<FullScreenWindow> m_fullScreen;
+    std::unique_ptr<QPrinter> m_printer;
     GtkWidget* m_plug = nullptr;
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_content = nullptr;
@@ -568,7 +595,8 @@ bool GtkWebView::focusLeaving(GtkDirectionType direction)
 {
     if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD)
         return false;
-    if (!gtk_window_has_toplevel_focus(GTK_WINDOW(m_plug)))
+    // Only from the page's own field chain: GTK also asks when it first shows the window.
+    if (m_keyboard->qtHasKeys() || gtk_window_get_focus(GTK_WINDOW(m_plug)) != GTK_WIDGET(m_view))
         return false;
     const bool forward = direction == GTK_DIR_TAB_FORWARD;
     QTimer::singleShot(0, m_box, [this, box = m_box, forward] {
@@ -645,11 +673,37 @@ void GtkWebView::leaveFullScreen()
     m_container->setFocus();
 }
 
+void GtkWebView::print()
+{
+    QPrintDialog dialog(&printer(), m_box->window());
+    if (dialog.exec() == QDialog::Accepted && !printing::print(m_view, &printer()))
+        pageui::dialogs::tell(m_box->window(), QStringLiteral("打印"), QStringLiteral("无法打印这个网页。"),
+                              QMessageBox::Warning);
+}
+
+void GtkWebView::printPreview()
+{
+    QPrintPreviewDialog dialog(&printer(), m_box->window());
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("preview.pdf"));
+        if (folder.isValid() && printing::toPdf(m_view, *target, pdf))
+            printing::paintPdf(pdf, target);
+    });
+    dialog.exec();
+}
+
+void GtkWebView::pageSetup()
+{
+    QPageSetupDialog dialog(&printer(), m_box->window());
+    dialog.exec();
+}
+
 void GtkWebView::offerReload()
 {
     if (pageui::dialogs::ask(m_box->window(), QStringLiteral("网页出错"), QStringLiteral("显示这个网页的进程意外结束了。"),
                              QStringLiteral("重新加载(&R)"), QStringLiteral("关闭"), QMessageBox::Warning, true))
-        webkit_web_view_reload(m_view);
+        webkit_web_view_reload_bypass_cache(m_view);
 }
 
 }  // namespace
