@@ -132,7 +132,7 @@ TEST_F(Favourites, LoadListsFilesOnlyInTheOrderOfTheDirectorySearch)
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("c.url")));
     writeFile("D.URL", "");                   // letter case of the extension does not count
     writeFile("notes.txt", "");
-    writeFile(".hidden.url", "");             // no name maps to a hidden file
+    writeFile(".NET.url", "");                // a name beginning with '.' is listed like any other
     writeFile("\xFF\xFE.url", "");            // not UTF-8: could not be opened by its entry
     writeFile("%2Fetc.url", "");              // our escape: listed under the name it stands for
     ASSERT_TRUE(QFile::link(folder() + QStringLiteral("/c.url"), folder() + QStringLiteral("/e.url")));  // link to a folder
@@ -145,6 +145,7 @@ TEST_F(Favourites, LoadListsFilesOnlyInTheOrderOfTheDirectorySearch)
     const QHash<QString, QString> listed = {{QStringLiteral("a.url"), QStringLiteral("a")},
                                             {QStringLiteral("b.url"), QStringLiteral("b")},
                                             {QStringLiteral("D.URL"), QStringLiteral("D")},
+                                            {QStringLiteral(".NET.url"), QStringLiteral(".NET")},
                                             {QStringLiteral("%2Fetc.url"), QStringLiteral("/etc")}};
     QStringList expected{QStringLiteral("already there")};
     for (const QString& entry : QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden, QDir::Unsorted))
@@ -303,6 +304,23 @@ TEST_F(Favourites, AddOffersTheTitleAndStoresTheAddressOfTheMomentOfWriting)
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("我的站点")});
     EXPECT_EQ(panel.topLevelItem(0)->icon(0).cacheKey(), icon.cacheKey());
     EXPECT_EQ(fileOf(QStringLiteral("我的站点")), favourites::shortcutBytes(QStringLiteral("http://127.0.0.1:8080/later")));
+}
+
+// A name beginning with '.' is stored under that very name, and listed and opened again.
+TEST_F(Favourites, ANameBeginningWithADotIsStoredAsItIs)
+{
+    {
+        QTreeWidget panel;
+        ModalAnswers answers({type(QStringLiteral(".NET"))});
+        favourites::add(panel, view, icon);
+    }
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral(".NET.url")});
+    QTreeWidget panel;
+    favourites::load(panel, icon);
+    ASSERT_EQ(texts(panel), QStringList{QStringLiteral(".NET")});
+    select(panel, QStringLiteral(".NET"));
+    favourites::open(panel, view);
+    EXPECT_EQ(view.navigations.last(), view.currentUrl);
 }
 
 TEST_F(Favourites, AddOverAnExistingNameThenOkOverwritesAndKeepsOneEntry)
