@@ -461,6 +461,36 @@ TEST_F(Favourites, DeleteOfAFileAlreadyGoneRemovesTheEntry)
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("kept")});
 }
 
+// The panel as the window has it: one row at a time, the selection made by the view.
+TEST_F(Favourites, AfterADeleteNothingIsSelectedAndASecondDeleteTakesNothing)
+{
+    makeFolder();
+    for (const char* name : {"a.url", "b.url", "c.url"})
+        writeFile(name, "");
+    QTreeWidget panel;
+    panel.setSelectionMode(QAbstractItemView::SingleSelection);
+    favourites::load(panel, icon);
+    panel.show();
+    const QStringList all = texts(panel);
+    for (int chosen = 0; chosen < all.size(); ++chosen) {
+        SCOPED_TRACE(chosen);
+        QStringList rest = all;
+        panel.clear();
+        favourites::load(panel, icon);
+        panel.setCurrentItem(panel.topLevelItem(chosen));  // as a click does
+        ASSERT_EQ(favourites::currentSelection(panel), chosen);
+        favourites::remove(panel);
+        rest.removeAt(chosen);
+        EXPECT_EQ(texts(panel), rest);
+        EXPECT_EQ(favourites::currentSelection(panel), -1);
+        EXPECT_TRUE(panel.selectedItems().isEmpty());
+        favourites::remove(panel);
+        EXPECT_EQ(texts(panel), rest);
+        EXPECT_EQ(folderEntries().size(), rest.size());
+        writeFile(QFile::encodeName(all.at(chosen)) + ".url", "");
+    }
+}
+
 // --- context menu ----------------------------------------------------------------------
 
 TEST_F(Favourites, ContextMenuEnablesDeleteOnlyWithASelectionAndOpensBesideThePointer)
