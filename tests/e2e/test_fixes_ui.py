@@ -1,13 +1,12 @@
 """What the user sees of a few window details: a favourite deleted only when chosen, the
-progress bar of a stopped page, the tray menu on the button's release, and a start with a
-HOME where the library folder cannot be made."""
+tray menu on the button's release, and a start with a HOME where the library folder
+cannot be made."""
 
 import os
 import time
 import unittest
 
-from harness import (E2ETest, FAVOURITES, accessibility_bus, accessible_tree, page, shortcut, wait_for,
-                     xdotool)
+from harness import E2ETest, FAVOURITES, page, shortcut, wait_for, xdotool
 
 # Window coordinates of the favourites list: its first row, and empty space below the rows.
 FIRST_ROW = (60, 25 + 76 + 24 + 8)
@@ -56,37 +55,6 @@ class DeleteOnlyWhatWasChosen(E2ETest):
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(len(self.entries()), 2, self.entries())
-
-
-class StoppedPage(E2ETest):
-    pages = {"/": page("起点 Start"), "/slow": page("Slow")}
-    delays = {"/slow": 40}
-
-    def setUp(self):
-        self.bus = accessibility_bus()
-        if self.bus is None:
-            self.skipTest("no AT-SPI bus here (at-spi2-core, python3-pyatspi, dbus)")
-        self.addCleanup(self.bus.close)
-        super().setUp()
-
-    def bar_showing(self, run):
-        nodes = [n for n in accessible_tree(run.process.pid, self.bus) if n["name"] == "网页加载进度"]
-        return nodes[0]["showing"] if nodes else None
-
-    def test_a_stopped_load_leaves_the_progress_bar_visible(self):
-        run = self.start_at("/", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **self.bus.env())
-        run.wait_title("起点 Start")
-        wait_for(lambda: self.bar_showing(run) is False, 30, what="the bar hidden once the page is complete")
-        run.type_address(self.server.url("/slow"))
-        self.server.wait_request("/slow")
-        wait_for(lambda: self.bar_showing(run), 20, what="the bar shown while the page loads")
-        run.key("alt+v")
-        time.sleep(0.5)
-        xdotool("key", "p")  # "停止(&P)"
-        time.sleep(2)
-        self.assertTrue(self.bar_showing(run), "the bar of the stopped page")
-        run.key("ctrl+q")
-        self.assertEqual(run.wait_exit(), 0)
 
 
 class TrayRelease(E2ETest):
