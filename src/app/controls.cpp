@@ -2,12 +2,18 @@
 
 #include "app/pictures.h"
 
+#include <QActionEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <utility>
@@ -50,7 +56,149 @@ private:
     QSize m_hint;
 };
 
+// A toolbar separator, drawn by the style as QToolBar draws its own.
+class ToolBarSeparator : public QWidget {
+public:
+    explicit ToolBarSeparator(QToolBar* bar) : QWidget(bar), m_bar(bar) {}
+
+    QSize sizeHint() const override
+    {
+        QStyleOption option;
+        option.initFrom(this);
+        const int extent = style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, &option, m_bar);
+        return {extent, extent};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        option.state |= QStyle::State_Horizontal;
+        style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option, &painter, m_bar);
+    }
+
+private:
+    QToolBar* m_bar;
+};
+
 }  // namespace
+
+WrappingToolBar::WrappingToolBar(QWidget* parent) : QToolBar(parent) {}
+
+QWidget* WrappingToolBar::buttonFor(const QAction* action) const
+{
+    for (const auto& [a, button] : m_buttons)
+        if (a == action)
+            return button;
+    return nullptr;
+}
+
+void WrappingToolBar::actionEvent(QActionEvent* event)
+{
+    QAction* action = event->action();
+    switch (event->type()) {
+    case QEvent::ActionAdded: {
+        QWidget* widget;
+        if (action->isSeparator()) {
+            widget = new ToolBarSeparator(this);
+        } else {
+            auto* button = new QToolButton(this);
+            button->setAutoRaise(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setIconSize(iconSize());
+            button->setToolButtonStyle(toolButtonStyle());
+            button->setDefaultAction(action);
+            connect(this, &QToolBar::iconSizeChanged, button, &QToolButton::setIconSize);
+            connect(this, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+            widget = button;
+        }
+        auto at = m_buttons.end();
+        if (event->before())
+            for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it)
+                if (it->first == event->before())
+                    at = it;
+        m_buttons.insert(at, {action, widget});
+        break;
+    }
+    case QEvent::ActionRemoved:
+        for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it)
+            if (it->first == action) {
+                delete it->second;
+                m_buttons.erase(it);
+                break;
+            }
+        break;
+    default:
+        break;
+    }
+    placeButtons();
+}
+
+int WrappingToolBar::margin() const
+{
+    QStyleOptionToolBar option;
+    initStyleOption(&option);
+    return style()->pixelMetric(QStyle::PM_ToolBarItemMargin, &option, this)
+           + style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, &option, this);
+}
+
+std::vector<std::pair<QWidget*, QRect>> WrappingToolBar::places(int width) const
+{
+    QStyleOptionToolBar option;
+    initStyleOption(&option);
+    const int margin = this->margin();
+    const int spacing = style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, &option, this);
+
+    int rowHeight = 0;
+    for (const auto& [action, widget] : m_buttons)
+        if (action->isVisible() && !action->isSeparator())
+            rowHeight = std::max(rowHeight, widget->sizeHint().height());
+
+    std::vector<std::pair<QWidget*, QRect>> placed;
+    int x = margin;
+    int y = margin;
+    for (const auto& [action, widget] : m_buttons) {
+        if (!action->isVisible())
+            continue;
+        const int w = widget->sizeHint().width();
+        // A button that does not fit goes to the start of the next row; a row holds at
+        // least one button, however narrow the bar.
+        if (x > margin && x + w > width - margin) {
+            x = margin;
+            y += rowHeight + spacing;
+        }
+        placed.emplace_back(widget, QRect(x, y, w, rowHeight));
+        x += w + spacing;
+    }
+    return placed;
+}
+
+int WrappingToolBar::heightForWidth(int width) const
+{
+    const auto placed = places(width);
+    if (placed.empty())
+        return sizeHint().height();
+    return placed.back().second.bottom() + 1 + margin();
+}
+
+void WrappingToolBar::resizeEvent(QResizeEvent* event)
+{
+    QToolBar::resizeEvent(event);
+    placeButtons();
+}
+
+void WrappingToolBar::placeButtons()
+{
+    const auto placed = places(width());
+    for (const auto& [action, widget] : m_buttons) {
+        const auto at = std::find_if(placed.begin(), placed.end(), [w = widget](const auto& p) { return p.first == w; });
+        if (at != placed.end())
+            widget->setGeometry(at->second);
+        widget->setVisible(at != placed.end());
+    }
+}
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
 {
@@ -78,6 +226,15 @@ QFileDialog& SaveDialogControl::dialog()
         m_dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     }
     return *m_dialog;
+}
+
+void FavouritesList::mousePressEvent(QMouseEvent* event)
+{
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        clearSelection();
+        setCurrentItem(nullptr);
+    }
+    QTreeWidget::mousePressEvent(event);
 }
 
 AddressBox::AddressBox(QWidget* parent) : QComboBox(parent)

@@ -5,6 +5,11 @@
 #include <QMimeData>
 #include <QObject>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <utility>
+#include <vector>
 
 class QFileDialog;
 class QLabel;
@@ -36,6 +41,41 @@ public:
 private:
     QWidget* m_window;
     QFileDialog* m_dialog = nullptr;
+};
+
+// A toolbar whose buttons wrap into further rows when the bar is too narrow for one, as a
+// wrapping toolbar does, instead of hiding the last ones behind an overflow button. Its
+// height for a width (heightForWidth) is what docking gives it. The buttons are placed
+// here, not by QToolBar's own layout, which knows no wrapping.
+class WrappingToolBar : public QToolBar {
+public:
+    explicit WrappingToolBar(QWidget* parent);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // The button (or separator) showing an action.
+    QWidget* buttonFor(const QAction* action) const;
+
+protected:
+    void actionEvent(QActionEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int margin() const;
+    // Each shown button's place at the given width.
+    std::vector<std::pair<QWidget*, QRect>> places(int width) const;
+    void placeButtons();
+
+    std::vector<std::pair<QAction*, QWidget*>> m_buttons;
+};
+
+// The favourites list. A press on its empty part clears the selection, as a list view's
+// does: a selection left there would be what a later "删除(&D)" removes.
+class FavouritesList : public QTreeWidget {
+public:
+    explicit FavouritesList(QWidget* parent) : QTreeWidget(parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 // The address box. Qt reports a "choice" also when Enter or leaving the field matches the

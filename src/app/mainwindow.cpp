@@ -221,7 +221,7 @@ void MainWindow::buildControls(const browsing::WebViewFactory& webViewFactory)
     saveDialog = named(new SaveDialogControl(this), "通用对话框1");
     dropTarget = named(new DropTarget(this), "拖放对象1");
 
-    navigationToolbar = named(new QToolBar(area), "工具条1", "导航工具栏");
+    navigationToolbar = named(new WrappingToolBar(area), "工具条1", "导航工具栏");
     buildNavigationToolbar();
 
     addressToolbar = named(new QToolBar(area), "工具条2", "地址工具栏");
@@ -230,6 +230,8 @@ void MainWindow::buildControls(const browsing::WebViewFactory& webViewFactory)
 
     addressBox = named(new AddressBox(area), "组合框1", "地址栏");
     addressBox->setEditable(true);
+    // No length limit: a line edit would cut a long address at 32,767 characters.
+    addressBox->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     // Screen readers name an editable combo box by its text; its field carries the role's name.
     addressBox->lineEdit()->setAccessibleName(QStringLiteral("地址栏"));
     addressBox->setInsertPolicy(QComboBox::NoInsert);
@@ -248,7 +250,7 @@ void MainWindow::buildControls(const browsing::WebViewFactory& webViewFactory)
 
     statusBar = named(new StatusBar(area), "状态条1", "状态栏");
 
-    favouritesList = named(new QTreeWidget(area), "超级列表框1", "收藏夹列表");
+    favouritesList = named(new FavouritesList(area), "超级列表框1", "收藏夹列表");
     favouritesList->setColumnCount(1);
     favouritesList->setHeaderLabels({QStringLiteral("收藏夹")});
     favouritesList->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -351,9 +353,6 @@ void MainWindow::buildNavigationToolbar()
         action->setVisible(row.visible);
         m_toolbarButtons[number] = action;
         connect(action, &QAction::triggered, this, [this, number] { Q_EMIT toolbarButtonClicked(number); });
-        if (QWidget* button = bar->widgetForAction(action)) {
-            button->setFocusPolicy(Qt::NoFocus);
-        }
     }
 }
 
@@ -387,7 +386,9 @@ void MainWindow::dockBars()
     clientArea->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight));
 
     const int w = clientArea->width();
-    const int navigationHeight = navigationToolbar->sizeHint().height();
+    // The navigation toolbar wraps its buttons into as many rows as the width needs; the
+    // address toolbar, and with it B of the layout, lies below them.
+    const int navigationHeight = navigationToolbar->heightForWidth(w);
     navigationToolbar->setGeometry(0, 0, w, navigationHeight);
     const int addressHeight = std::max(addressToolbar->sizeHint().height(), 28);
     addressToolbar->setGeometry(0, navigationHeight, w, addressHeight);
@@ -497,13 +498,22 @@ bool MainWindow::takeAccelerator(QEvent* event)
     return false;
 }
 
+bool MainWindow::movesWindowAt(const QPoint& clientPos) const
+{
+    // A press that a toolbar or the status bar leaves unused reaches the client area too:
+    // what counts is the control under the pointer.
+    const QWidget* under = clientArea->childAt(clientPos);
+    return under == nullptr || under == addressLabel || under == sloganLabel || under == progressBar;
+}
+
 // Pressing the left button on the bare background, a label or the progress bar drags the
 // window, as its title bar would.
 bool MainWindow::startMove(QObject* watched, QEvent* event)
 {
     if (watched != clientArea && watched != addressLabel && watched != sloganLabel && watched != progressBar)
         return false;
-    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() != Qt::LeftButton || !movesWindowAt(clientArea->mapFromGlobal(press->globalPosition().toPoint())))
         return false;
     if (QWindow* handle = windowHandle())
         handle->startSystemMove();

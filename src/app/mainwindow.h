@@ -106,6 +106,10 @@ public:
     // first show.
     void raiseStartEvents();
 
+    // Whether a left press at this point of the client area drags the window: on the bare
+    // background, either label or the progress bar, not on a toolbar or the status bar.
+    bool movesWindowAt(const QPoint& clientPos) const;
+
 Q_SIGNALS:
     void created();
     void sizeChanged();

@@ -4,11 +4,14 @@
 #include "common/lifecycle.h"
 #include "platform/platform.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
+#include <utility>
 
 namespace app::tray {
 
@@ -29,16 +32,58 @@ void install(MainWindow& window)
 {
     auto* icon = new QSystemTrayIcon(window.windowIcon(), &window);
     icon->setObjectName(QStringLiteral("托盘图标"));
-    QObject::connect(icon, &QSystemTrayIcon::activated, &window,
-                     lifecycle::guarded([&window](QSystemTrayIcon::ActivationReason reason) {
-                         switch (reason) {
-                         case QSystemTrayIcon::Trigger: trayEvent(window, 1); break;
-                         case QSystemTrayIcon::DoubleClick: trayEvent(window, 2); break;
-                         case QSystemTrayIcon::Context: trayEvent(window, 3); break;
-                         default: break;
-                         }
-                     }));
+    auto* clicks = new Clicks(lifecycle::guarded([&window](int value) { trayEvent(window, value); }), icon);
+    QObject::connect(icon, &QSystemTrayIcon::activated, clicks, [clicks](QSystemTrayIcon::ActivationReason reason) {
+        clicks->report(reason, QGuiApplication::mouseButtons());
+    });
     icon->show();
+}
+
+Clicks::Clicks(std::function<void(int)> raise, QObject* parent) : QObject(parent), m_raise(std::move(raise))
+{
+    qApp->installEventFilter(this);
+}
+
+void Clicks::report(QSystemTrayIcon::ActivationReason reason, Qt::MouseButtons held)
+{
+    m_waitingFor = Qt::NoButton;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        m_value = 1;
+        break;
+    case QSystemTrayIcon::Context:
+        m_value = 3;
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        // The second press of a double click: 2 now, and 1 at its release.
+        m_raise(2);
+        m_value = 1;
+        if (!(held & Qt::LeftButton))
+            return;
+        break;
+    default:
+        return;
+    }
+    const Qt::MouseButton button = m_value == 3 ? Qt::RightButton : Qt::LeftButton;
+    if (held & button)
+        m_waitingFor = button;
+    else
+        m_raise(m_value);
+}
+
+void Clicks::released(Qt::MouseButton button)
+{
+    if (m_waitingFor == Qt::NoButton || button != m_waitingFor)
+        return;
+    m_waitingFor = Qt::NoButton;
+    m_raise(m_value);
+}
+
+bool Clicks::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && m_waitingFor != Qt::NoButton)
+        released(static_cast<QMouseEvent*>(event)->button());
+    return false;
 }
 
 void trayEvent(MainWindow& window, int value)

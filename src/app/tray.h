@@ -1,6 +1,11 @@
 #pragma once
 // The tray icon with its menu, and the window's opacity.
 
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <functional>
+
 namespace app {
 class MainWindow;
 
@@ -18,6 +23,27 @@ void install(MainWindow& window);
 void trayEvent(MainWindow& window, int value);
 // "显示窗口(&L)": shown if hidden; a minimized window stays minimized.
 void showWindow(MainWindow& window);
+
+// Turns the icon's reports into tray events. Events 1 and 3 come when the button is
+// released; Qt reports a click on the icon when it is pressed, so such a report waits for
+// that button's release. A report made with no button down (a tray host that reports the
+// click itself, the context-menu key) is passed on at once.
+class Clicks : public QObject {
+public:
+    Clicks(std::function<void(int)> raise, QObject* parent);
+    // A report of the icon; `held` are the mouse buttons down at that moment.
+    void report(QSystemTrayIcon::ActivationReason reason, Qt::MouseButtons held);
+    // A mouse button released anywhere in the program.
+    void released(Qt::MouseButton button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(int)> m_raise;
+    Qt::MouseButton m_waitingFor = Qt::NoButton;
+    int m_value = 0;
+};
 
 }  // namespace tray
 }  // namespace app

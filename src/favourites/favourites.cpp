@@ -127,6 +127,10 @@ void remove(QTreeWidget& panel)
     if (const QString path = selectedFile(panel); !path.isEmpty())
         removeFile(path);
     delete panel.takeTopLevelItem(index);
+    // The view would pass the selection on to the neighbour, and a second delete would take
+    // a favourite nobody chose.
+    panel.clearSelection();
+    panel.setCurrentItem(nullptr);
 }
 
 void openFolder() { shell::open(folderPath()); }

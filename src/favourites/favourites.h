@@ -29,7 +29,8 @@ void add(QTreeWidget& panel, browsing::WebView& view, const QIcon& icon);
 void open(const QTreeWidget& panel, browsing::WebView& view);
 // Right click on the panel: "删除(&D)" enabled only with a selection, then the menu.
 void showContextMenu(const QTreeWidget& panel, QMenu& menu, QAction* deleteItem, const QPoint& globalPos);
-// "删除(&D)": deletes the selected favourite's file and its entry, without asking.
+// "删除(&D)": deletes the selected favourite's file and its entry, without asking; nothing is
+// selected afterwards. With nothing selected it deletes nothing.
 void remove(QTreeWidget& panel);
 // "打开收藏夹目录(&F)".
 void openFolder();

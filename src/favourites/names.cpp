@@ -35,7 +35,7 @@ int hexAt(QStringView text, qsizetype at, int n)
 bool isControl(char16_t u) { return u <= 0x1F || (u >= 0x7F && u <= 0x9F); }
 
 // Characters written as "%XX" (the '%' itself aside).
-bool escapedAsByte(char16_t u, bool atStart) { return isControl(u) || u == u'/' || (u == u'.' && atStart); }
+bool escapedAsByte(char16_t u) { return isControl(u) || u == u'/'; }
 
 bool loneSurrogateAt(QStringView text, qsizetype i)
 {
@@ -58,7 +58,7 @@ int surrogateEscapeAt(QStringView text, qsizetype at)
 // Whether a '%' followed by text[at...] would be read back as an escape. Only digits,
 // 'A'..'F' and 'u' are looked at, and those are stored unchanged, so the answer is the
 // same for the name and for its file name.
-bool readsAsEscape(QStringView text, qsizetype at, bool atStart)
+bool readsAsEscape(QStringView text, qsizetype at)
 {
     for (;;) {
         const int value = hexAt(text, at, 2);
@@ -67,7 +67,7 @@ bool readsAsEscape(QStringView text, qsizetype at, bool atStart)
             continue;
         }
         if (value >= 0)
-            return escapedAsByte(char16_t(value), atStart);
+            return escapedAsByte(char16_t(value));
         return surrogateEscapeAt(text, at) >= 0;
     }
 }
@@ -87,8 +87,7 @@ QString escaped(QStringView name)
     out.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t u = name[i].unicode();
-        const bool atStart = i == 0;
-        if (escapedAsByte(u, atStart) || (u == u'%' && readsAsEscape(name, i + 1, atStart)))
+        if (escapedAsByte(u) || (u == u'%' && readsAsEscape(name, i + 1)))
             appendEscape(out, u, 2);
         else if (loneSurrogateAt(name, i))
             appendEscape(out, u, 4);
@@ -104,9 +103,8 @@ QString unescaped(QStringView stored)
     out.reserve(stored.size());
     for (qsizetype i = 0; i < stored.size();) {
         if (stored[i] == u'%') {
-            const bool atStart = i == 0;
             const int value = hexAt(stored, i + 1, 2);
-            if (value == '%' ? readsAsEscape(stored, i + 3, atStart) : value >= 0 && escapedAsByte(char16_t(value), atStart)) {
+            if (value == '%' ? readsAsEscape(stored, i + 3) : value >= 0 && escapedAsByte(char16_t(value))) {
                 out += QChar(char16_t(value));
                 i += 3;
                 continue;

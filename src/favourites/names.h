@@ -5,13 +5,15 @@
 // with a lone surrogate. Each name maps to exactly one plain file name inside the folder,
 // and the mapping is reversible, so the panel entry always finds its file again:
 // - '/', NUL and other control characters (U+0001..U+001F, U+007F..U+009F) become "%XX";
-// - a '.' at the start becomes "%2E", so ".", ".." and hidden names cannot occur;
+// - a '.' is kept wherever it stands: ".NET" is ".NET.url", and since ".url" always follows,
+//   no name becomes "." or "..";
 // - a lone surrogate becomes "%uXXXX";
 // - a '%' becomes "%25" only where the text after it would otherwise read as one of these
 //   escapes, so a name such as "100%" or "50% off" stays as it is on disk;
 // - everything else is kept; the result is stored as UTF-8.
 // A file made by another program lists under the name that maps back to exactly its file
-// name; a file name no name maps to (a hidden file, bytes that are not UTF-8) is not listed.
+// name, one whose name begins with '.' included; a file name no name maps to (bytes that
+// are not UTF-8, say) is not listed.
 
 #include <QByteArray>
 #include <QByteArrayView>

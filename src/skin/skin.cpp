@@ -130,10 +130,10 @@ QString skinPath(int number) { return paths::temporaryDirectory() + name(number)
 
 bool writeIfMissing(const QString& path, const QByteArray& bytes)
 {
-    // A folder the platform could not give leaves a bare name: never write that into
-    // whatever the current directory is.
+    // A folder the platform could not give leaves the bare name, used on its own: in the
+    // current directory, which start-up made the program directory.
     const qsizetype slash = path.lastIndexOf(u'/');
-    if (bytes.isEmpty() || !path.startsWith(u'/') || slash < 0 || files::exists(path))
+    if (bytes.isEmpty() || path.isEmpty() || path.endsWith(u'/') || files::exists(path))
         return false;
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary =

@@ -39,7 +39,8 @@ bool isWholeLibrary(const QString& path);
 // Creates the file with the bytes unless some entry of that name exists, and never
 // replaces one: the bytes go to a temporary name in the same folder, which is then
 // linked into place only while the name is free, so another instance never sees a
-// half-written file. Returns whether this call created it.
+// half-written file. A bare name is created in the current directory. Returns whether
+// this call created it.
 bool writeIfMissing(const QString& path, const QByteArray& bytes);
 
 }  // namespace skin

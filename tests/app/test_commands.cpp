@@ -3,6 +3,7 @@
 
 #include "app/controls.h"
 #include "app/layout.h"
+#include "app/tray.h"
 #include "browsing/history.h"
 #include "browsing/site.h"
 #include "platform/platform.h"
@@ -81,6 +82,102 @@ TEST_F(WindowTest, ChoosingAnEntryFromTheListNavigates)
     Q_EMIT window->addressBox->lineEdit()->editingFinished();
     QApplication::processEvents();
     EXPECT_EQ(view->navigations.size(), navigated) << view->navigations.join(u' ').toStdString();
+}
+
+// A press of either button on the list's empty part leaves nothing selected, so "删除(&D)"
+// is greyed there; a press on a row selects it.
+TEST_F(WindowTest, APressOnTheFavouritesListsEmptyPartClearsTheSelection)
+{
+    QTreeWidget* list = window->favouritesList;
+    for (const char* name : {"a", "b"})
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(name)}));
+    window->show();
+    QCoreApplication::processEvents();
+    QWidget* area = list->viewport();
+    const QPoint onRow = list->visualItemRect(list->topLevelItem(1)).center();
+    const QPoint empty(onRow.x(), area->height() - 5);
+    ASSERT_FALSE(list->indexAt(empty).isValid());
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        SCOPED_TRACE(button);
+        QTest::mouseClick(area, Qt::LeftButton, {}, onRow);
+        ASSERT_EQ(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(1)});
+        QTest::mousePress(area, button, {}, empty);
+        QTest::mouseRelease(area, button, {}, empty);
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        EXPECT_EQ(list->currentItem(), nullptr);
+    }
+}
+
+// The address box has no length limit: an address longer than a line edit's default
+// 32,767 characters is navigated, listed and shown whole, typed or chosen.
+TEST_F(WindowTest, LongAddressesAreNavigatedAndKeptWhole)
+{
+    const QString typed = QStringLiteral("http://127.0.0.1/typed?q=") + QString(40000, u'a');
+    const QString listed = QStringLiteral("http://127.0.0.1/listed?q=") + QString(50000, u'b');
+    window->addressBox->setEditText(typed);
+    window->goButton->click();
+    EXPECT_EQ(view->navigations.last(), typed);
+    EXPECT_EQ(window->addressBox->itemText(0), typed);
+
+    window->addressBox->addItem(listed);
+    window->show();
+    window->addressBox->showPopup();
+    QAbstractItemView* list = window->addressBox->view();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(view->navigations.last().size(), listed.size());
+    EXPECT_EQ(view->navigations.last(), listed);
+    EXPECT_EQ(window->addressBox->currentText(), listed);
+
+    // The engine's own address (event 5) is shown whole too.
+    view->raise5(typed + QStringLiteral("&more"));
+    EXPECT_EQ(window->addressBox->currentText(), typed + QStringLiteral("&more"));
+}
+
+// The icon's reports, as Qt makes them (on the press, or with no button down when the tray
+// host reports the click), and the tray events they give: 1 and 3 at the button's release.
+TEST(TrayClicks, EventsOneAndThreeComeOnTheRelease)
+{
+    using Reason = QSystemTrayIcon::ActivationReason;
+    struct Step {
+        enum { Report, Release } kind;
+        Reason reason;
+        Qt::MouseButtons held;  // for a report: the buttons down; for a release: the button
+        std::vector<int> raised;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"left click", {{Step::Report, QSystemTrayIcon::Trigger, Qt::LeftButton, {}},
+                        {Step::Release, {}, Qt::LeftButton, {1}}}},
+        {"right click", {{Step::Report, QSystemTrayIcon::Context, Qt::RightButton, {}},
+                         {Step::Release, {}, Qt::LeftButton, {}},
+                         {Step::Release, {}, Qt::RightButton, {3}},
+                         {Step::Release, {}, Qt::RightButton, {}}}},
+        {"double click", {{Step::Report, QSystemTrayIcon::Trigger, Qt::LeftButton, {}},
+                          {Step::Release, {}, Qt::LeftButton, {1}},
+                          {Step::Report, QSystemTrayIcon::DoubleClick, Qt::LeftButton, {2}},
+                          {Step::Release, {}, Qt::LeftButton, {1}}}},
+        {"host reports a click", {{Step::Report, QSystemTrayIcon::Trigger, Qt::NoButton, {1}}}},
+        {"context-menu key", {{Step::Report, QSystemTrayIcon::Context, Qt::NoButton, {3}}}},
+        {"host reports a double click", {{Step::Report, QSystemTrayIcon::DoubleClick, Qt::NoButton, {2}}}},
+        {"middle button", {{Step::Report, QSystemTrayIcon::MiddleClick, Qt::MiddleButton, {}},
+                           {Step::Release, {}, Qt::MiddleButton, {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> raised;
+        app::tray::Clicks clicks([&raised](int value) { raised.push_back(value); }, nullptr);
+        for (const Step& step : c.steps) {
+            raised.clear();
+            if (step.kind == Step::Report)
+                clicks.report(step.reason, step.held);
+            else
+                clicks.released(Qt::MouseButton(step.held.toInt()));
+            EXPECT_EQ(raised, step.raised);
+        }
+    }
 }
 
 TEST_F(WindowTest, SearchButtonQueriesTheDefaultSite)

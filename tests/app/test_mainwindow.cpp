@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "app/controls.h"
+#include "app/layout.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,7 +19,10 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -290,6 +294,82 @@ TEST_F(WindowTest, BarsAreDockedAcrossTheClientArea)
     for (const QRect& r : {nav, address, status})
         EXPECT_EQ(r.width(), w);
     EXPECT_EQ(window->clientArea->y(), window->menuBar->height());
+}
+
+// Too narrow for one row, the navigation toolbar wraps its buttons into more rows, none
+// hidden behind an overflow button; the address toolbar lies below them, and the layout
+// reads its bottom B as it is then.
+TEST_F(WindowTest, ANarrowWindowWrapsTheToolbarAndTheAddressToolbarFollows)
+{
+    window->show();
+    auto* nav = static_cast<app::WrappingToolBar*>(window->navigationToolbar);
+    int oneRow = 0;
+    for (const int width : {1061, 300, 160, 1061}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 514);
+        QCoreApplication::processEvents();
+        if (!oneRow)
+            oneRow = nav->height();
+        EXPECT_EQ(nav->height() > oneRow, width < 1061);
+        for (const int number : {1, 2, 4, 5, 7}) {
+            const QWidget* button = nav->buttonFor(window->toolbarButton(number));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible()) << number;
+            EXPECT_TRUE(nav->rect().contains(button->geometry())) << number;
+        }
+        for (const QToolButton* shown : nav->findChildren<QToolButton*>()) {
+            if (shown->isVisible()) {
+                EXPECT_NE(shown->defaultAction(), nullptr) << "an overflow button";
+            }
+        }
+        EXPECT_EQ(window->addressToolbar->y(), nav->height());
+        const app::layout::Frame f = app::layout::frameOf(*window);
+        EXPECT_EQ(f.B, nav->height() + window->addressToolbar->height());
+        EXPECT_EQ(window->webViewWidget()->y(), f.B + 2);
+        EXPECT_EQ(window->favouritesList->y(), f.B + 2);
+    }
+}
+
+// A left press drags the window from the bare background, the two labels and the progress
+// bar; not from the toolbars or the status bar, whose unused presses also reach the
+// background they lie on.
+TEST_F(WindowTest, TheWindowIsDraggedOnlyFromItsBackgroundLabelsAndProgressBar)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    QWidget* area = window->clientArea;
+    // A point of the control that no other control covers.
+    auto bareOf = [area](QWidget* control) {
+        const QRect r = control->geometry();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (area->childAt(QPoint(x, y)) == control)
+                    return std::optional<QPoint>(QPoint(x, y));
+        return std::optional<QPoint>();
+    };
+    const QWidget* view = window->webViewWidget();
+    const QPoint background(view->x() - 2, view->y() + 10);  // between the panel and the view
+    ASSERT_EQ(area->childAt(background), nullptr);
+    EXPECT_TRUE(window->movesWindowAt(background));
+    const struct {
+        QWidget* control;
+        bool moves;
+    } cases[] = {
+        {window->addressLabel, true},        {window->sloganLabel, true},     {window->progressBar, true},
+        {window->navigationToolbar, false},  {window->addressToolbar, false}, {window->statusBar, false},
+        {window->favouritesList, false},     {window->goButton, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        const std::optional<QPoint> at = bareOf(c.control);
+        ASSERT_TRUE(at.has_value());
+        EXPECT_EQ(window->movesWindowAt(*at), c.moves);
+    }
+    // The status bar's text and the toolbar's buttons are parts of their bars.
+    const QRect status = window->statusBar->geometry();
+    EXPECT_FALSE(window->movesWindowAt(QPoint(status.left() + 40, status.center().y())));
+    const QWidget* back = static_cast<app::WrappingToolBar*>(window->navigationToolbar)->buttonFor(window->toolbarButton(1));
+    EXPECT_FALSE(window->movesWindowAt(back->geometry().center()));
 }
 
 }  // namespace

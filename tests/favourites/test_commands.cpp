@@ -132,7 +132,7 @@ TEST_F(Favourites, LoadListsFilesOnlyInTheOrderOfTheDirectorySearch)
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("c.url")));
     writeFile("D.URL", "");                   // letter case of the extension does not count
     writeFile("notes.txt", "");
-    writeFile(".hidden.url", "");             // no name maps to a hidden file
+    writeFile(".NET.url", "");                // a name beginning with '.' is listed like any other
     writeFile("\xFF\xFE.url", "");            // not UTF-8: could not be opened by its entry
     writeFile("%2Fetc.url", "");              // our escape: listed under the name it stands for
     ASSERT_TRUE(QFile::link(folder() + QStringLiteral("/c.url"), folder() + QStringLiteral("/e.url")));  // link to a folder
@@ -145,6 +145,7 @@ TEST_F(Favourites, LoadListsFilesOnlyInTheOrderOfTheDirectorySearch)
     const QHash<QString, QString> listed = {{QStringLiteral("a.url"), QStringLiteral("a")},
                                             {QStringLiteral("b.url"), QStringLiteral("b")},
                                             {QStringLiteral("D.URL"), QStringLiteral("D")},
+                                            {QStringLiteral(".NET.url"), QStringLiteral(".NET")},
                                             {QStringLiteral("%2Fetc.url"), QStringLiteral("/etc")}};
     QStringList expected{QStringLiteral("already there")};
     for (const QString& entry : QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden, QDir::Unsorted))
@@ -305,6 +306,23 @@ TEST_F(Favourites, AddOffersTheTitleAndStoresTheAddressOfTheMomentOfWriting)
     EXPECT_EQ(fileOf(QStringLiteral("我的站点")), favourites::shortcutBytes(QStringLiteral("http://127.0.0.1:8080/later")));
 }
 
+// A name beginning with '.' is stored under that very name, and listed and opened again.
+TEST_F(Favourites, ANameBeginningWithADotIsStoredAsItIs)
+{
+    {
+        QTreeWidget panel;
+        ModalAnswers answers({type(QStringLiteral(".NET"))});
+        favourites::add(panel, view, icon);
+    }
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral(".NET.url")});
+    QTreeWidget panel;
+    favourites::load(panel, icon);
+    ASSERT_EQ(texts(panel), QStringList{QStringLiteral(".NET")});
+    select(panel, QStringLiteral(".NET"));
+    favourites::open(panel, view);
+    EXPECT_EQ(view.navigations.last(), view.currentUrl);
+}
+
 TEST_F(Favourites, AddOverAnExistingNameThenOkOverwritesAndKeepsOneEntry)
 {
     makeFolder();
@@ -441,6 +459,36 @@ TEST_F(Favourites, DeleteOfAFileAlreadyGoneRemovesTheEntry)
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("kept")});
     favourites::remove(panel);  // nothing selected any more
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("kept")});
+}
+
+// The panel as the window has it: one row at a time, the selection made by the view.
+TEST_F(Favourites, AfterADeleteNothingIsSelectedAndASecondDeleteTakesNothing)
+{
+    makeFolder();
+    for (const char* name : {"a.url", "b.url", "c.url"})
+        writeFile(name, "");
+    QTreeWidget panel;
+    panel.setSelectionMode(QAbstractItemView::SingleSelection);
+    favourites::load(panel, icon);
+    panel.show();
+    const QStringList all = texts(panel);
+    for (int chosen = 0; chosen < all.size(); ++chosen) {
+        SCOPED_TRACE(chosen);
+        QStringList rest = all;
+        panel.clear();
+        favourites::load(panel, icon);
+        panel.setCurrentItem(panel.topLevelItem(chosen));  // as a click does
+        ASSERT_EQ(favourites::currentSelection(panel), chosen);
+        favourites::remove(panel);
+        rest.removeAt(chosen);
+        EXPECT_EQ(texts(panel), rest);
+        EXPECT_EQ(favourites::currentSelection(panel), -1);
+        EXPECT_TRUE(panel.selectedItems().isEmpty());
+        favourites::remove(panel);
+        EXPECT_EQ(texts(panel), rest);
+        EXPECT_EQ(folderEntries().size(), rest.size());
+        writeFile(QFile::encodeName(all.at(chosen)) + ".url", "");
+    }
 }
 
 // --- context menu ----------------------------------------------------------------------

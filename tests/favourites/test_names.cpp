@@ -44,7 +44,6 @@ void expectSafeStem(const QString& name)
     const QByteArray stem = fileStem(name);
     SCOPED_TRACE(name.toUtf8().toPercentEncoding().toStdString());
     ASSERT_FALSE(stem.isEmpty());
-    EXPECT_NE(stem.front(), '.');
     for (char c : stem)
         EXPECT_TRUE(c != '/' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) << int(c);
     EXPECT_EQ(QString::fromUtf8(stem).toUtf8(), stem) << "not UTF-8";
@@ -75,7 +74,6 @@ TEST(FileStem, ShortNamesOfEscapeCharactersRoundTrip)
             name += QChar(alphabet[pick(random)]);
         const QByteArray stem = fileStem(name);
         ASSERT_EQ(nameFromStem(stem), std::optional<QString>(name)) << stem.toStdString();
-        ASSERT_NE(stem.front(), '.');
         ASSERT_FALSE(stem.contains('/'));
         const QString owner = owners.value(stem, name);
         ASSERT_EQ(owner, name) << "two names share " << stem.toStdString();
@@ -93,7 +91,11 @@ TEST(FileStem, PlainNamesAreStoredAsTheyAre)
         {QStringLiteral("50% off"), "50% off"},
         {QStringLiteral("-rf"), "-rf"},
         {QStringLiteral("a.b."), "a.b."},
-        {QStringLiteral("../../x"), "%2E.%2F..%2Fx"},
+        {QStringLiteral("../../x"), "..%2F..%2Fx"},
+        {QStringLiteral(".NET"), ".NET"},  // a leading '.' is kept: ".NET.url"
+        {QStringLiteral("."), "."},        // "..url", a file like any other
+        {QStringLiteral(".."), ".."},
+        {QStringLiteral("%2E"), "%2E"},    // no escape: stored as it is
         {QStringLiteral("a/b"), "a%2Fb"},
         {QStringLiteral("%2F"), "%252F"},
         {fromUnits({u'a', 0xD800}), "a%uD800"},
@@ -112,9 +114,11 @@ TEST(NameFromStem, FilesFromOtherProgramsListAsThemselvesOrNotAtAll)
         {"100%", QStringLiteral("100%")},
         {"%41", QStringLiteral("%41")},          // not an escape this program writes
         {"a%2e", QStringLiteral("a%2e")},
-        {"a%2E", QStringLiteral("a%2E")},        // '.' is escaped only at the start
+        {"a%2E", QStringLiteral("a%2E")},        // '.' is never escaped
+        {"%2Ex", QStringLiteral("%2Ex")},
         {"%2Fetc", QStringLiteral("/etc")},
-        {".hidden", std::nullopt},               // no name is stored with a leading '.'
+        {".hidden", QStringLiteral(".hidden")},  // a name beginning with '.' is stored as it is
+        {".NET", QStringLiteral(".NET")},
         {"\xFF\xFE", std::nullopt},              // not UTF-8
         {"%uD83D%uDE00", std::nullopt},          // a pair is stored as UTF-8, not escaped
         {"", std::nullopt},

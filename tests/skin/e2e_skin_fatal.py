@@ -1,7 +1,7 @@
 """The missing skin engine, end to end: the real executable, copied alone into a fresh
-folder, with a system directory that cannot be made and no engine anywhere. It must show
-the error box, never show the main window, and end with exit code -1 (255) once the box
-is closed. (The box's text, naming the library and its entry point, is checked by the
+folder, with a system directory the library cannot be written into and no engine
+anywhere. It must show the error box, never show the main window, and end with exit code
+-1 (255) once the box is closed. (The box's text, naming the library and its entry point, is checked by the
 unit tests, which read it off the box itself.)
 
 Runs on an X display (ctest starts it under xvfb-run) inside a network namespace with only
@@ -47,9 +47,10 @@ class MissingEngine(unittest.TestCase):
         for d in (self.home, self.program, self.runtime):
             os.makedirs(d)
         os.chmod(self.runtime, 0o700)
-        # The system directory is $HOME/.local/lib: a file named .local keeps it from being made.
-        with open(os.path.join(self.home, ".local"), "w") as f:
-            f.write("not a folder\n")
+        # The system directory is $HOME/.local/lib: a folder under the library's name there
+        # keeps the library from being written (without a system directory at all, the
+        # library would go beside the program).
+        os.makedirs(os.path.join(self.home, ".local", "lib", "SkinH_EL.dll"))
         self.exe = os.path.join(self.program, "sorvane")
         shutil.copy(EXE, self.exe)
         self.wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -179,6 +179,27 @@ TEST_F(SkinSetup, TheProgramsOwnCopyWinsOverTheSystemDirectory)
     EXPECT_EQ(qApp->styleSheet(), sheetBefore);  // the real engine was not called
 }
 
+// With no system directory (a HOME where the library folder cannot be made, or no HOME at
+// all) the library's bare name is used on its own: it goes beside the program, the current
+// directory, and the program is skinned instead of ending.
+TEST_F(SkinSetup, WithoutASystemDirectoryTheLibraryGoesBesideTheProgram)
+{
+    for (const bool homeSet : {true, false}) {
+        SCOPED_TRACE(homeSet);
+        skin::release();
+        QFile::remove(ownCopy());
+        ASSERT_TRUE(skintest::writeFile(home + QStringLiteral("/.local"), "a file where the folder should be"));
+        if (!homeSet)
+            unsetenv("HOME");
+        ASSERT_EQ(skin::libraryPath(), QStringLiteral("SkinH_EL.dll"));
+        skin::installLibrary();
+        EXPECT_EQ(skintest::readFile(ownCopy()), skin::carriedLibrary());
+        skin::apply(8);  // a fatal error would end the test here
+        EXPECT_TRUE(QFileInfo::exists(skinFile(QStringLiteral("enjoy"))));
+        setenv("HOME", QFile::encodeName(home).constData(), 1);
+    }
+}
+
 TEST_F(SkinSetup, TheEngineIsLoadedOnceAndKept)
 {
     putTestEngine(ownCopy());
@@ -264,12 +285,16 @@ TEST(SkinWrite, PlacesTheFileOnlyUnderAFreeAbsoluteName)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("f.she")});
 
-    // A bare name (a folder the platform could not give) is never written into the current folder.
+    // A bare name (a folder the platform could not give) is the file in the current folder.
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    EXPECT_FALSE(skin::writeIfMissing(QStringLiteral("SkinH_EL.dll"), "x"));
+    EXPECT_TRUE(skin::writeIfMissing(QStringLiteral("SkinH_EL.dll"), "x"));
+    EXPECT_FALSE(skin::writeIfMissing(QStringLiteral("SkinH_EL.dll"), "y"));
     QDir::setCurrent(before);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("SkinH_EL.dll"))));
+    EXPECT_EQ(skintest::readFile(dir.filePath(QStringLiteral("SkinH_EL.dll"))), "x");
+    QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("f.she")}));
     struct stat st {};
     EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
@@ -295,15 +320,6 @@ protected:
             ::testing::ExitedWithCode(255), "box: .*SkinH_EL\\.dll.*SkinH_Attach_Ex");
     }
 };
-
-TEST_F(SkinFatal, AnUnwritableSystemDirectoryAndNoCopyAnywhere)
-{
-    ASSERT_TRUE(skintest::writeFile(home + QStringLiteral("/.local"), "a file where the folder should be"));
-    startAndExpectTheFatalError();
-    // The library was not written anywhere else instead, the program's folder included.
-    EXPECT_FALSE(QFileInfo::exists(ownCopy()));
-    EXPECT_TRUE(QDir(program).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-}
 
 TEST_F(SkinFatal, AFolderInPlaceOfTheLibraryAndNoCopyAnywhere)
 {
