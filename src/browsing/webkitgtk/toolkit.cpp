@@ -57,6 +57,17 @@ GtkWidget* newPlug(GtkWidget* child, unsigned long& xid)
     return plug;
 }
 
+void destroyPlug(GtkWidget* plug)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    const bool x11 = display && GDK_IS_X11_DISPLAY(display);
+    if (x11)
+        gdk_x11_display_error_trap_push(display);
+    gtk_widget_destroy(plug);
+    if (x11)
+        gdk_x11_display_error_trap_pop_ignored(display);
+}
+
 void giveKeyboardTo(unsigned long xid)
 {
     GdkDisplay* display = gdk_display_get_default();

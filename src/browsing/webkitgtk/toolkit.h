@@ -23,6 +23,10 @@ void followQtScale();
 // Qt's, stay out of the rest.)
 GtkWidget* newPlug(GtkWidget* child, unsigned long& xid);
 
+// Destroys a plug made above. Its X window may be gone already with the window that held
+// it; what X then says of it is of no consequence.
+void destroyPlug(GtkWidget* plug);
+
 // Hands the keyboard to the X window `xid` (Qt's own window): Qt never takes it back by
 // itself from a window it holds, as it believes it still has it.
 void giveKeyboardTo(unsigned long xid);

@@ -201,8 +201,8 @@ public:
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(m_view), this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view), this);
         delete m_fullScreen;
+        toolkit::destroyPlug(m_plug);
         delete m_container;
-        gtk_widget_destroy(m_plug);
         g_object_unref(m_view);
         g_object_unref(m_content);
     }
