@@ -21,10 +21,12 @@ SOMEONE_ELSE = 4242
 UID = os.getuid()
 
 # Runs the program with /tmp replaced by a folder of the test's own, in which the test's
-# folder is still found under its usual path.
+# folder and the X server's sockets are still found under their usual paths (a sandboxed
+# page process reaches the display through the socket file only).
 OWN_TMP = """set -e
 root="$1"; shift
 mount --bind "$root" "$root/tmp/${root##*/}"
+[ ! -d /tmp/.X11-unix ] || mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 mount --rbind "$root/tmp" /tmp
 exec "$@"
 """
@@ -39,6 +41,7 @@ class PrivateFolders(E2ETest):
         root = self.program.root
         self.tmp = os.path.join(root, "tmp")  # /tmp, as the program sees it
         os.makedirs(os.path.join(self.tmp, os.path.basename(root)))
+        os.makedirs(os.path.join(self.tmp, ".X11-unix"))
         os.chmod(self.tmp, 0o1777)
         self.fallback = os.path.join(self.tmp, f"sorvane-{UID}")
         self.outside = os.path.join(root, "outside")

@@ -6,21 +6,24 @@ import unittest
 
 from harness import E2ETest, FAVOURITES, SETTINGS, page, wait_for, xdotool
 
-# Reports the page's zoom to the server when it loads and whenever it is resized.
-REPORT = ("<script>function r(){fetch('/zoom?dpr='+window.devicePixelRatio)}"
-          "addEventListener('load',r);addEventListener('resize',r)</script><p style='font-size:20px'>文字 text</p>")
+# Reports how tall the page's text is drawn, in the screen's pixels, when it loads and every
+# half second: the engine may grow the whole page (Qt WebEngine) or its text alone (WebKitGTK).
+REPORT = ("<script>function r(){var p=document.getElementById('t');"
+          "fetch('/size?px='+(p.getBoundingClientRect().height*window.devicePixelRatio).toFixed(2))}"
+          "addEventListener('load',function(){r();setInterval(r,500)})</script>"
+          "<p id='t' style='font-size:20px;margin:0'>文字 text</p>")
 
 
 class TextSize(E2ETest):
     pages = {"/": page("字体 Size", REPORT)}
 
-    def zooms(self):
-        return [p.split("dpr=", 1)[1] for p in self.server.paths() if p.startswith("/zoom?")]
+    def sizes(self):
+        return [float(p.split("px=", 1)[1]) for p in self.server.paths() if p.startswith("/size?")]
 
     def test_larger_text_is_stored_and_grows_the_page(self):
         run = self.start_at("/")
-        wait_for(lambda: self.zooms(), 30, what="the page's first report")
-        self.assertEqual(self.zooms()[-1], "1")
+        wait_for(lambda: self.sizes(), 30, what="the page's first report")
+        normal = self.sizes()[-1]
         self.assertEqual(self.program.settings().get("zt"), "2")
         # 设置(&G) > 字体(&T) > 大: the fourth of the five items.
         run.key("alt+g")
@@ -29,14 +32,15 @@ class TextSize(E2ETest):
         time.sleep(0.3)
         xdotool("key", "Down", "Down", "Down", "Return")
         wait_for(lambda: self.program.settings().get("zt") == "3", 10, what='"zt" = "3"')
-        wait_for(lambda: float(self.zooms()[-1]) > 1.1, 10, what="the page to grow")
+        wait_for(lambda: self.sizes()[-1] > 1.1 * normal, 10, what=f"the text to grow from {normal}")
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 
         # The next start opens the page at that size.
         self.server.requests.clear()
         again = self.program.start()
-        wait_for(lambda: any(float(z) > 1.1 for z in self.zooms()), 30, what="the page at the larger size after the restart")
+        wait_for(lambda: any(size > 1.1 * normal for size in self.sizes()), 30,
+                 what="the text at the larger size after the restart")
         again.key("ctrl+q")
         self.assertEqual(again.wait_exit(), 0)
 

@@ -1,5 +1,7 @@
 #include "browsing/webkitgtk/toolkit.h"
 
+#include "platform/platform.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,6 +27,28 @@ void chooseX11()
     const QByteArray method = qgetenv("QT_IM_MODULE");
     if (!method.isEmpty() && qEnvironmentVariableIsEmpty("GTK_IM_MODULE"))
         qputenv("GTK_IM_MODULE", method == "ibus" || method == "fcitx" ? method : QByteArray());
+}
+
+void keepRuntimeFolderPrivate()
+{
+    // GTK, its settings service and the engine's sandbox keep files in the runtime folder:
+    // when the program refuses that folder (a link, someone else's), they get the private
+    // folder the program uses instead, or none (they then fall back to the user's own).
+    char folder[4096];
+    const uint32_t length = platform::GetTempPathA(sizeof folder, folder);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QByteArray chosen = length > 0 && length < sizeof folder ? QByteArray(folder, length) : QByteArray();
+    while (chosen.size() > 1 && chosen.endsWith('/'))
+        chosen.chop(1);
+    QByteArray given = runtime;
+    while (given.size() > 1 && given.endsWith('/'))
+        given.chop(1);
+    if (given.isEmpty() || chosen == given)
+        return;
+    if (chosen.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", chosen);
 }
 
 bool startGtk()
@@ -66,6 +90,24 @@ void destroyPlug(GtkWidget* plug)
     gtk_widget_destroy(plug);
     if (x11)
         gdk_x11_display_error_trap_pop_ignored(display);
+}
+
+void sendKey(GtkWidget* plug, bool press, unsigned keysym, unsigned keycode, unsigned state)
+{
+    GdkWindow* window = gtk_widget_get_window(plug);
+    if (!window)
+        return;
+    GdkEvent* event = gdk_event_new(press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.state = state;
+    event->key.keyval = keysym;
+    event->key.hardware_keycode = static_cast<guint16>(keycode);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
 }
 
 void giveKeyboardTo(unsigned long xid)

@@ -11,6 +11,9 @@ namespace browsing::webkitgtk::toolkit {
 // another X11-compatible platform for Qt, and GTK's input method following Qt's. Call
 // before either starts.
 void chooseX11();
+// The runtime folder GTK and the engine are given: the program's own private one when the
+// program refused the one the session names. Call before either starts.
+void keepRuntimeFolderPrivate();
 // Starts GTK; false when it cannot open the display.
 bool startGtk();
 // GTK's whole-number window scale for Qt's device pixel ratio: rounded, at least 1.
@@ -26,6 +29,10 @@ GtkWidget* newPlug(GtkWidget* child, unsigned long& xid);
 // Destroys a plug made above. Its X window may be gone already with the window that held
 // it; what X then says of it is of no consequence.
 void destroyPlug(GtkWidget* plug);
+
+// Hands a key the Qt window received to the plug, as X would have (X's key symbol, key code
+// and modifier state).
+void sendKey(GtkWidget* plug, bool press, unsigned keysym, unsigned keycode, unsigned state);
 
 // Hands the keyboard to the X window `xid` (Qt's own window): Qt never takes it back by
 // itself from a window it holds, as it believes it still has it.

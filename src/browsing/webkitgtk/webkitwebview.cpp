@@ -88,6 +88,12 @@ public:
         setWindowTitle(QStringLiteral("全屏"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        // Esc leaves, also when this window rather than the page has the keyboard.
+        auto* leaveAction = new QAction(this);
+        leaveAction->setShortcut(Qt::Key_Escape);
+        leaveAction->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(leaveAction, &QAction::triggered, this, [this] { m_leave(); });
+        addAction(leaveAction);
     }
 
 protected:
@@ -134,20 +140,26 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::FocusIn)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != m_box->window())
             return false;
-        if (widget == m_container) {
-            // The page is known by the name the window gave its view.
-            if (m_container->accessibleName().isEmpty())
-                m_container->setAccessibleName(m_box->accessibleName());
-            if (event->type() == QEvent::FocusIn)
-                giveToPage(m_container->winId() ? static_cast<unsigned long>(m_plugWindow) : 0);
-        } else if (event->type() == QEvent::MouseButtonPress) {
-            giveBack();
+        // The box stands for the page in Qt's focus chain (Tab, the window's own calls): the
+        // first key it gets from X gives the page the keyboard, and goes on to the page.
+        if (widget == m_box && type != QEvent::MouseButtonPress) {
+            if (!event->spontaneous())
+                return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (type == QEvent::KeyPress)
+                giveToPage(static_cast<unsigned long>(m_plugWindow));
+            toolkit::sendKey(m_plug, type == QEvent::KeyPress, key->nativeVirtualKey(), key->nativeScanCode(),
+                             key->nativeModifiers());
+            return true;
         }
+        if (type == QEvent::MouseButtonPress)
+            giveBack();
         return false;
     }
 
@@ -176,15 +188,18 @@ public:
 
         QWindow* page = QWindow::fromWinId(static_cast<WId>(xid));
         m_container = QWidget::createWindowContainer(page, m_box);
-        m_container->setFocusPolicy(Qt::StrongFocus);
+        // Qt's container would hand the X focus to the page window and think its own window
+        // inactive; the box takes the focus for it instead (see KeyboardReturn).
+        m_container->setFocusPolicy(Qt::NoFocus);
+        m_box->setFocusPolicy(Qt::StrongFocus);
+        gtk_widget_grab_focus(GTK_WIDGET(m_view));
         auto* layout = new QVBoxLayout(m_box);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(m_container, 1);
         m_findBar = new pageui::FindBar([this](const QString& text, bool backward) { find(text, backward); },
-                                        [this] { m_container->setFocus(); }, m_box);
+                                        [this] { m_box->setFocus(); }, m_box);
         layout->addWidget(m_findBar);
-        m_box->setFocusProxy(m_container);
         m_keyboard = new KeyboardReturn(m_box, m_container, m_plug);
         m_keyboard->m_plugWindow = static_cast<WId>(xid);
         wire();
@@ -274,6 +289,8 @@ private:
     void showFound(int total);
     void enterFullScreen();
     void leaveFullScreen();
+    // Asks the page to leave full screen; the engine then says it has (leaveFullScreen).
+    void exitFullScreen();
     bool focusLeaving(GtkDirectionType direction);
 
     QWidget* m_box;
@@ -540,6 +557,11 @@ bool GtkWebView::keyPressed(const GdkEventKey* event)
             passToQt(event);
         return m_keyboard->qtHasKeys();
     }
+    // Esc is the way out of full screen, as in every browser, wherever GTK thinks its focus is.
+    if (m_fullScreen && pressed == QKeySequence(Qt::Key_Escape)) {
+        QTimer::singleShot(0, m_box, [this] { exitFullScreen(); });
+        return true;
+    }
     const bool returned = event->time == m_lastKeyTime && event->keyval == m_lastKeyval;
     m_lastKeyTime = event->time;
     m_lastKeyval = event->keyval;
@@ -648,16 +670,17 @@ void GtkWebView::enterFullScreen()
 {
     if (m_fullScreen)
         return;
-    m_fullScreen = new FullScreenWindow(
-        [view = m_view] {
-            webkit_web_view_evaluate_javascript(view, "document.exitFullscreen()", -1, nullptr, nullptr, nullptr, nullptr,
-                                                nullptr);
-        },
-        m_box->window());
+    m_fullScreen = new FullScreenWindow([this] { exitFullScreen(); }, m_box->window());
     m_fullScreen->layout()->addWidget(m_container);
     m_container->show();
     m_fullScreen->showFullScreen();
-    m_container->setFocus();
+    QTimer::singleShot(0, m_box, [this] { m_keyboard->giveToPage(static_cast<unsigned long>(m_keyboard->m_plugWindow)); });
+}
+
+void GtkWebView::exitFullScreen()
+{
+    webkit_web_view_evaluate_javascript(m_view, "document.exitFullscreen()", -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
 }
 
 void GtkWebView::leaveFullScreen()
@@ -669,8 +692,9 @@ void GtkWebView::leaveFullScreen()
     m_fullScreen->hide();
     m_fullScreen->deleteLater();
     m_fullScreen = nullptr;
-    m_keyboard->giveBack();
-    m_container->setFocus();
+    m_box->window()->activateWindow();
+    m_box->setFocus();
+    QTimer::singleShot(0, m_box, [this] { m_keyboard->giveToPage(static_cast<unsigned long>(m_keyboard->m_plugWindow)); });
 }
 
 void GtkWebView::print()
@@ -711,6 +735,7 @@ void GtkWebView::offerReload()
 void beforeApplication()
 {
     toolkit::chooseX11();
+    toolkit::keepRuntimeFolderPrivate();
     if (!toolkit::startGtk()) {
         std::fputs("sorvane: cannot open the X display\n", stderr);
         std::exit(1);
