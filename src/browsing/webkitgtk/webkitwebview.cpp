@@ -307,6 +307,7 @@ private:
     WebKitWebView* m_view = nullptr;
     WebKitUserContentManager* m_content = nullptr;
     int m_lastPercent = -1;
+    QString m_committedAddress;
     bool m_stopped = false;
     QString m_hoveredLink;
     bool m_backEnabled = false;
@@ -476,6 +477,7 @@ void GtkWebView::loadChanged(WebKitLoadEvent event)
         raiseDownloadBegins();
         break;
     case WEBKIT_LOAD_COMMITTED:
+        m_committedAddress = encodedAddress();
         historyChanged();
         raiseNavigationCompleted(currentAddress());
         break;
@@ -727,7 +729,8 @@ void GtkWebView::offerReload()
 {
     if (pageui::dialogs::ask(m_box->window(), QStringLiteral("网页出错"), QStringLiteral("显示这个网页的进程意外结束了。"),
                              QStringLiteral("重新加载(&R)"), QStringLiteral("关闭"), QMessageBox::Warning, true))
-        webkit_web_view_reload_bypass_cache(m_view);
+        // The engine forgets the address with the process that died.
+        navigate(m_committedAddress);
 }
 
 }  // namespace
