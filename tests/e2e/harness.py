@@ -517,6 +517,19 @@ def accessible_tree(pid, bus=None):
         return []
 
 
+def status_text(tree):
+    """The status bar's text in an accessible tree: its label, a few levels below "状态栏"."""
+    depth = None
+    for node in tree:
+        if depth is not None and node["depth"] <= depth:
+            break
+        if node["role"] == "status bar" and node["name"] == "状态栏":
+            depth = node["depth"]
+        elif depth is not None and node["role"] == "label":
+            return node["name"]
+    return None
+
+
 # --- an input method (fcitx5 with pinyin) ---------------------------------------------
 
 FCITX_PROFILE = """[Groups/0]

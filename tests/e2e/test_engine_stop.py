@@ -6,7 +6,7 @@ import threading
 import time
 import unittest
 
-from harness import E2ETest, accessibility_bus, accessible_tree, wait_for
+from harness import E2ETest, accessibility_bus, accessible_tree, status_text, wait_for
 
 _bus = None
 
@@ -73,16 +73,7 @@ class Stop(E2ETest):
         def bar_and_status():
             tree = accessible_tree(run.process.pid)
             bars = [n for n in tree if n["role"] == "progress bar"]
-            status, depth = None, None
-            for node in tree:
-                if depth is not None and node["depth"] <= depth:
-                    break
-                if node["role"] == "status bar" and node["name"] == "状态栏":
-                    depth = node["depth"]
-                elif depth is not None and node["role"] == "label":
-                    status = node["name"]
-                    break
-            return (bool(bars) and bars[0]["showing"]), status
+            return (bool(bars) and bars[0]["showing"]), status_text(tree)
 
         run.wait_title("Held 卡住")
         wait_for(lambda: bar_and_status()[0], 30, what="the progress bar shown while the page loads")

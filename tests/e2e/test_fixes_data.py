@@ -7,7 +7,7 @@ import os
 import time
 import unittest
 
-from harness import HISTORY, E2ETest, accessibility_bus, accessible_tree, page, wait_for, xdotool
+from harness import HISTORY, E2ETest, accessibility_bus, accessible_tree, page, status_text, wait_for, xdotool
 
 PAGE_SOURCE = "网页源码.txt"
 ENCODED_PATH = "/my%20file%20%E4%B8%AD.html"
@@ -76,17 +76,8 @@ class FixesData(E2ETest):
         def shown():
             """The status bar's text (its label, a few levels down) and the address box's."""
             tree = accessible_tree(run.process.pid)
-            status, bar_depth = None, None
-            for node in tree:
-                if bar_depth is not None and node["depth"] <= bar_depth:
-                    break
-                if node["role"] == "status bar" and node["name"] == "状态栏":
-                    bar_depth = node["depth"]
-                elif bar_depth is not None and node["role"] == "label":
-                    status = node["name"]
-                    break
             address = [n["name"] for n in tree if n["role"] == "combo box"]
-            return status, (address[0] if address else None)
+            return status_text(tree), (address[0] if address else None)
 
         late = self.server.url("/late")
         # The frame's own report, then the end of its document with its address.

@@ -65,8 +65,6 @@ void append(std::vector<Page::WebAction>& to, std::initializer_list<Page::WebAct
 
 }  // namespace
 
-bool isPageMenu(const Target& t) { return !t.link && !t.image && !t.media && !t.editable && !t.selection; }
-
 std::vector<Page::WebAction> actionsFor(const Target& t)
 {
     std::vector<Page::WebAction> actions;

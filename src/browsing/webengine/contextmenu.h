@@ -2,6 +2,8 @@
 // The page's context menu, in the program's language: what it offers depends on what was
 // clicked (a link, an image, a video, a text field, a selection or the page itself).
 
+#include "browsing/pageui/menutarget.h"
+
 #include <QWebEnginePage>
 
 #include <functional>
@@ -14,20 +16,12 @@ class QWebEngineView;
 namespace browsing::webengine::contextmenu {
 
 // What was under the pointer.
-struct Target {
-    bool link = false;
-    bool image = false;
-    bool media = false;  // a video or an audio element
-    bool editable = false;
-    bool selection = false;
-};
+using Target = pageui::MenuTarget;
+using pageui::isPageMenu;
 
 // The page's actions the menu shows, in order; NoWebAction stands for a separator.
 std::vector<QWebEnginePage::WebAction> actionsFor(const Target& target);
 
-// Whether the menu is the one for the page itself (no link, image, field or selection),
-// the place for the program's own items.
-bool isPageMenu(const Target& target);
 
 // Gives the page's actions their texts in the program's language.
 void nameActions(QWebEnginePage* page);

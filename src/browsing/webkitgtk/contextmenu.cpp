@@ -80,8 +80,6 @@ bool enabled(Item item, WebKitWebView* view)
 
 }  // namespace
 
-bool isPageMenu(const Target& t) { return !t.link && !t.image && !t.media && !t.editable && !t.selection; }
-
 std::vector<Item> itemsFor(const Target& t)
 {
     std::vector<Item> items;

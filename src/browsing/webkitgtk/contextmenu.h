@@ -2,6 +2,8 @@
 // The page's context menu, in the program's language: what it offers depends on what was
 // clicked (a link, an image, a video, a text field, a selection or the page itself).
 
+#include "browsing/pageui/menutarget.h"
+
 #include <functional>
 #include <vector>
 
@@ -13,13 +15,8 @@ typedef struct _WebKitHitTestResult WebKitHitTestResult;
 namespace browsing::webkitgtk::contextmenu {
 
 // What was under the pointer.
-struct Target {
-    bool link = false;
-    bool image = false;
-    bool media = false;  // a video or an audio element
-    bool editable = false;
-    bool selection = false;
-};
+using Target = pageui::MenuTarget;
+using pageui::isPageMenu;
 
 enum class Item {
     Separator,
@@ -32,8 +29,6 @@ enum class Item {
 
 // The items the menu shows, in order.
 std::vector<Item> itemsFor(const Target& target);
-// Whether the menu is the one for the page itself, the place for the program's own items.
-bool isPageMenu(const Target& target);
 
 // Shows the menu for what `hit` found under the pointer; `addOwn` adds the program's items
 // to the page's own menu.
