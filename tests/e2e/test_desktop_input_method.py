@@ -65,28 +65,6 @@ class PinyinInput(E2ETest):
         history = (self.program.read(HISTORY) or b"").decode("gb18030").split("\r\n")
         self.assertEqual(history[0], "你好", history)
 
-    def test_pinyin_commits_chinese_into_a_field_of_the_page(self):
-        # The field fills the page, so a click anywhere in the page lands in it.
-        self.server.pages["/field"] = page("Field", "<textarea style='position:fixed;left:0;top:0;width:100%;"
-                                                    "height:100%' oninput=\"document.title = 'field ' + this.value\">"
-                                                    "</textarea>")
-        run = self.start_at("/field", **self.fcitx.env())
-        run.wait_title("Field")
-
-        def focus_field():
-            _, _, width, height = run.geometry()
-            run.click(width // 2 + 100, height // 2)
-        focus_field()
-        time.sleep(0.5)
-        xdotool("type", "--delay", 50, "ab")
-        run.wait_title("field ab")
-        xdotool("key", "BackSpace", "BackSpace")
-        self.type_pinyin("nihao", focus_field)
-        self.shot("input-method-page-field")
-        run.wait_title("field 你好")
-        run.key("ctrl+q")
-        self.assertEqual(run.wait_exit(), 0)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -110,6 +110,21 @@ void sendKey(GtkWidget* plug, bool press, unsigned keysym, unsigned keycode, uns
     gdk_event_free(event);
 }
 
+void tellFocus(GtkWidget* plug, bool in)
+{
+    GdkWindow* window = gtk_widget_get_window(plug);
+    if (!window)
+        return;
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(window));
+    event->focus_change.send_event = TRUE;
+    event->focus_change.in = in ? TRUE : FALSE;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
 void giveKeyboardTo(unsigned long xid)
 {
     GdkDisplay* display = gdk_display_get_default();

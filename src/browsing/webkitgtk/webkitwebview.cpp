@@ -124,6 +124,8 @@ public:
 
     void giveBack()
     {
+        if (!m_qtHasKeys)
+            toolkit::tellFocus(m_plug, false);
         m_qtHasKeys = true;
         QWidget* window = m_box->window();
         if (window->windowHandle())
@@ -135,6 +137,7 @@ public:
     {
         m_qtHasKeys = false;
         toolkit::giveKeyboardTo(plugWindow);
+        toolkit::tellFocus(m_plug, true);
     }
 
 protected:
