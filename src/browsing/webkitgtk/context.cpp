@@ -67,7 +67,10 @@ WebKitWebContext* makeContext()
     keepCookies(context, manager);
     g_object_unref(manager);
     const QString bubblewrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
-    if (sandboxUsable(bubblewrap))
+    const QStringList lent = {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                              QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)};
+    if (foldersAreFolders(lent) && sandboxUsable(bubblewrap))
         webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     return context;
@@ -147,6 +150,20 @@ bool hasRenderNode()
             return true;
     }
     return false;
+}
+
+bool foldersAreFolders(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        for (QString at = path; !at.isEmpty() && at != u"/"; at = QFileInfo(at).path()) {
+            const QFileInfo here(at);
+            if (here.exists() && !here.isDir())
+                return false;
+            if (QFileInfo(at).path() == at)
+                break;
+        }
+    }
+    return true;
 }
 
 bool sandboxUsable(const QString& bubblewrap)

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
@@ -40,5 +41,9 @@ bool hasRenderNode();
 // Whether the web processes can be put in bubblewrap's sandbox here: the tool exists and
 // can make the namespaces it needs (it cannot inside some containers).
 bool sandboxUsable(const QString& bubblewrap);
+// Whether every one of `paths` that exists, and each folder above it, is a folder: the
+// sandbox lends the page processes the user's font and settings folders, and a file where
+// one of them should be keeps their process from starting at all.
+bool foldersAreFolders(const QStringList& paths);
 
 }  // namespace browsing::webkitgtk::context

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QWidget>
 
 #include <gdk/gdk.h>
@@ -149,6 +151,20 @@ TEST(Context, AccelerationOnlyWithARenderNodeAndTheSandboxOnlyWhereItRuns)
     EXPECT_FALSE(webkitgtk::context::sandboxUsable(QString()));
     EXPECT_FALSE(webkitgtk::context::sandboxUsable(QStringLiteral("/nonexistent/bwrap")));
     EXPECT_FALSE(webkitgtk::context::sandboxUsable(QStringLiteral("/bin/false")));
+}
+
+TEST(Context, TheSandboxNeedsTheUsersFoldersToBeFolders)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString local = home.filePath(QStringLiteral(".local"));
+    EXPECT_TRUE(webkitgtk::context::foldersAreFolders({local + QStringLiteral("/share")}));  // not there: fine
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(webkitgtk::context::foldersAreFolders({local + QStringLiteral("/share")}));
+    EXPECT_FALSE(webkitgtk::context::foldersAreFolders({home.path(), local}));
+    EXPECT_TRUE(webkitgtk::context::foldersAreFolders({home.path()}));
 }
 
 TEST(Context, ProxiesComeFromTheEnvironmentAndNeverServeThisMachine)
