@@ -54,6 +54,15 @@ def xdotool(*args, check=True):
     return result.stdout.strip()
 
 
+def parent_window(window):
+    """The X window that holds `window` (a window manager's frame, for a top-level window)."""
+    out = subprocess.run(["xwininfo", "-tree", "-id", str(window)], capture_output=True, text=True, timeout=30).stdout
+    for line in out.splitlines():
+        if "Parent window id:" in line:
+            return int(line.split("Parent window id:", 1)[1].split()[0], 16)
+    return None
+
+
 def read_ini(path, section="SZ"):
     """The keys of one section, as the program wrote them (code page GB18030)."""
     values = {}
@@ -151,8 +160,11 @@ class Run:
         return run
 
     def windows(self):
+        """Our visible windows of our own: not one of ours placed inside another of ours (the
+        page's own window, on an engine that draws the page in a window of its own)."""
         out = xdotool("search", "--onlyvisible", "--pid", self.process.pid, check=False)
-        return [w for w in out.split() if w]
+        ours = [w for w in out.split() if w]
+        return [w for w in ours if parent_window(w) not in {int(o) for o in ours}]
 
     def main_window(self, timeout=40.0):
         """The visible top-level window that carries the menu bar (the largest of ours)."""
