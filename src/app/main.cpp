@@ -1,13 +1,16 @@
 #include "app/application.h"
+#include "app/arguments.h"
 #include "browsing/webengine/enginewebview.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QLocale>
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    // The program reads no command line: Qt is handed the program's name alone.
+    // Before the start makes the program folder the current one: a file may be named relative to it.
+    const std::optional<QString> startPage = app::startPage(argc, argv);
+    // The one argument taken is ours: Qt is handed the program's name alone.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     // Without the sandbox the engine's zygote processes buy nothing: start-up waits until they
@@ -22,5 +25,5 @@ int main(int, char** argv)
     // language pages are asked in follow this.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QApplication application(qtArgc, qtArgv);
-    return app::run(browsing::webengine::factory());
+    return app::run(browsing::webengine::factory(), startPage);
 }
