@@ -1,9 +1,9 @@
 #include "browsing/webengine/page.h"
 
+#include "browsing/navigation.h"
 #include "browsing/webengine/dialogs.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -36,7 +36,7 @@ protected:
     {
         if (!m_opened && url.isValid() && !url.isEmpty()) {
             m_opened = true;
-            QDesktopServices::openUrl(url);
+            openInDefaultBrowser(url);
         }
         deleteLater();
         return false;
