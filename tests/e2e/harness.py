@@ -381,6 +381,8 @@ def walk(node, parent_role, depth):
         return
     try:
         role = node.getRoleName()
+        if role == "button":  # newer at-spi2-core (Debian 13) names a push button so
+            role = "push button"
         states = node.getState()
         try:
             e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -40,8 +40,7 @@ class Accessibility(E2ETest):
 
     def test_go_button_and_favourites_list_are_found_by_name(self):
         tree = self.tree(self.start())
-        # at-spi2-core names the role "push button" up to Debian 12's, "button" since.
-        self.assertTrue(self.named(tree, "转到", {"push button", "button"}), "the Go button")
+        self.assertTrue(self.named(tree, "转到", {"push button"}), "the Go button")
         self.assertTrue(self.named(tree, "收藏夹列表", {"tree", "tree table", "list", "table"}), "the favourites list")
         self.assertTrue(self.named(tree, "搜索框", {"text", "entry"}), "the search box")
 
