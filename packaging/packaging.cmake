@@ -55,7 +55,10 @@ else()
 ${_sorvane_unlinked_parts}, libqt6printsupport6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), \
 libqt6core6 (>= 6.4), libstdc++6, libc6")
 endif()
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei")
+# desktop-file-utils: its dpkg trigger adds the entry to the desktop's database of types, so
+# that the browser can be chosen as the default one; xdg-utils: xdg-mime tells the program
+# whether it is that browser itself.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei, desktop-file-utils, xdg-utils")
 if(SORVANE_ENGINE STREQUAL "webkitgtk")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6, fcitx5-frontend-gtk3, fcitx5-chinese-addons")
 else()

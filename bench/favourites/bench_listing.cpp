@@ -46,7 +46,7 @@ void listNames(benchmark::State& state)
     programWithFavourites();
     const QString folder = favourites::folderPath();
     for (auto _ : state) {
-        const QStringList names = favourites::listNames(folder);
+        QStringList names = favourites::listNames(folder);  // not const: newer Google Benchmark deprecates DoNotOptimize of one
         if (names.size() != kFavourites)
             state.SkipWithError("not every favourite listed");
         benchmark::DoNotOptimize(names);

@@ -17,7 +17,7 @@
 
 namespace app {
 
-int run(const browsing::WebViewFactory& webViewFactory)
+int run(const browsing::WebViewFactory& webViewFactory, const std::optional<QString>& startPage)
 {
     // Windows initialises OLE here for the web control and drag and drop; Qt needs nothing.
     char executable[4096];
@@ -36,6 +36,7 @@ int run(const browsing::WebViewFactory& webViewFactory)
     try {
         window = std::make_unique<MainWindow>(webViewFactory);
         wire(*window);
+        window->startPage = startPage;
     } catch (const std::exception&) {
         lifecycle::fatalError(QStringLiteral("启动窗口无法载入"));
     }

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/arguments.h"
 #ifdef SORVANE_ENGINE_WEBKITGTK
 #include "browsing/webkitgtk/webkitwebview.h"
 namespace engine = browsing::webkitgtk;
@@ -10,9 +11,11 @@ namespace engine = browsing::webengine;
 #include <QApplication>
 #include <QLocale>
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    // The program reads no command line: Qt is handed the program's name alone.
+    // Before the start makes the program folder the current one: a file may be named relative to it.
+    const std::optional<QString> startPage = app::startPage(argc, argv);
+    // The one argument taken is ours: Qt is handed the program's name alone.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QCoreApplication::setApplicationName(QStringLiteral("sorvane"));
@@ -22,5 +25,5 @@ int main(int, char** argv)
     engine::beforeApplication();
     QApplication application(qtArgc, qtArgv);
     engine::afterApplication();
-    return app::run(engine::factory());
+    return app::run(engine::factory(), startPage);
 }

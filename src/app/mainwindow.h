@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -74,6 +75,7 @@ public:
     QTimer* timer = nullptr;                  // 时钟1
 
     QMenuBar* menuBar = nullptr;
+    std::optional<QString> startPage;  // from the command line: opened instead of the home page
     QWidget* clientArea = nullptr;  // below the menu bar; every control is its child
 
     browsing::WebView& webView() const { return *m_webView; }  // 超文本浏览框1

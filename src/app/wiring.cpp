@@ -184,7 +184,9 @@ const std::array<StartupStep, 10>& startupSteps()
         {"load favourites", [](MainWindow& w) { favourites::load(*w.favouritesList, w.favouriteIcon()); }},
         {"load address history", [](MainWindow& w) { browsing::history::load(*w.addressBox); }},
         {"install tray icon", [](MainWindow& w) { tray::install(w); }},
-        {"open home page", [](MainWindow& w) { settings::openHomePage(w.webView()); }},
+        {"open home page", [](MainWindow& w) {
+             w.startPage ? w.webView().navigate(*w.startPage) : settings::openHomePage(w.webView());
+         }},
         {"register drop target", [](MainWindow& w) { w.dropTarget->attach(w.addressBox->lineEdit()); }},
     }};
     return steps;

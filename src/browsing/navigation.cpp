@@ -3,10 +3,15 @@
 #include "browsing/history.h"
 #include "browsing/site.h"
 #include "browsing/webview.h"
+#include "common/paths.h"
+#include "platform/platform.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QUrl>
 
 namespace browsing {
@@ -75,6 +80,47 @@ bool newWindowRedirect(WebView& view)
     if (status.startsWith(QLatin1String("http://")) || status.startsWith(QLatin1String("https://")))
         view.navigate(status);
     return false;
+}
+
+WindowOpener windowOpener(const QString& defaultEntry)
+{
+    return defaultEntry.trimmed() == QLatin1String("sorvane.desktop") ? WindowOpener::OwnInstance
+                                                                        : WindowOpener::Desktop;
+}
+
+QString handlerType(const QUrl& address)
+{
+    if (address.isLocalFile())
+        return QMimeDatabase().mimeTypeForFile(address.toLocalFile(), QMimeDatabase::MatchExtension).name();
+    return QStringLiteral("x-scheme-handler/") + address.scheme().toLower();
+}
+
+namespace {
+
+// The desktop entry xdg-open would start for the type; empty when it cannot be asked.
+QString defaultEntry(const QString& type)
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForFinished(2000)) {
+        query.kill();
+        query.waitForFinished(500);
+        return {};
+    }
+    return QString::fromUtf8(query.readAllStandardOutput());
+}
+
+}  // namespace
+
+void openInDefaultBrowser(const QUrl& address)
+{
+    if (windowOpener(defaultEntry(handlerType(address))) == WindowOpener::Desktop) {
+        QDesktopServices::openUrl(address);
+        return;
+    }
+    const QByteArray executable = (paths::programDirectory() + u'/' + paths::executableName()).toUtf8();
+    const QByteArray argument = address.toEncoded();
+    platform::CreateProcessA(executable.constData(), argument.constData());
 }
 
 }  // namespace browsing

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLineEdit;
 class QMimeData;
+class QUrl;
 
 namespace browsing {
 
@@ -37,5 +38,17 @@ QStringList droppedTexts(const QMimeData& data);
 // A new-window request: false keeps it in this view (navigating to a status text that is an
 // http or https address, or dropping it), true lets the engine open its window.
 bool newWindowRedirect(WebView& view);
+
+// A window the engine opens on its own goes to the desktop's default browser. When that is
+// this program, the desktop would only start another instance, through our desktop entry
+// (perhaps another installed copy, with other files): this copy is started with the address
+// instead, without asking the desktop again.
+enum class WindowOpener { Desktop, OwnInstance };
+// By the desktop entry that is the default application for the address.
+WindowOpener windowOpener(const QString& defaultEntry);
+// The type whose default application opens the address: its scheme's handler, or for a local
+// file the file's own type.
+QString handlerType(const QUrl& address);
+void openInDefaultBrowser(const QUrl& address);
 
 }  // namespace browsing

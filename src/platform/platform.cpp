@@ -143,12 +143,13 @@ intptr_t ShellExecuteA(HWND, const char*, const char* file, const char*, const c
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 33 : 31;  // 31: no association
 }
 
-int64_t CreateProcessA(const char* applicationName)
+int64_t CreateProcessA(const char* applicationName, const char* argument)
 {
     if (!applicationName || !*applicationName)
         return 0;
+    const QStringList arguments = argument ? QStringList{QString::fromUtf8(argument)} : QStringList();
     qint64 pid = 0;
-    if (!QProcess::startDetached(QString::fromUtf8(applicationName), {}, QString(), &pid))
+    if (!QProcess::startDetached(QString::fromUtf8(applicationName), arguments, QString(), &pid))
         return 0;
     return pid;
 }

@@ -48,9 +48,10 @@ constexpr int SW_SHOWNORMAL = 1;
 intptr_t ShellExecuteA(HWND window, const char* operation, const char* file, const char* parameters,
                        const char* directory, int showCommand);
 
-// Starts a program detached from this one; the command line is the executable's path.
-// Returns the new process id, or 0 when it could not be started.
-int64_t CreateProcessA(const char* applicationName);
+// Starts a program detached from this one; the command line is the executable's path, and
+// the argument, when given, as one word. Returns the new process id, or 0 when it could not
+// be started.
+int64_t CreateProcessA(const char* applicationName, const char* argument = nullptr);
 // Waits at most the given milliseconds for a started process to be ready for input.
 // Returns 0 when it is, 258 (WAIT_TIMEOUT) when the wait ran out, -1 on failure.
 int32_t WaitForInputIdle(int64_t process, uint32_t milliseconds);

@@ -64,7 +64,8 @@ TEST_F(WindowTest, AcceleratorsComeBeforeTheFocusedControl)
         }
     };
     window->show();
-    QApplication::setActiveWindow(window.get());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     auto* greedy = new Greedy;
     greedy->setParent(window->webViewWidget());
     greedy->setFocusPolicy(Qt::StrongFocus);

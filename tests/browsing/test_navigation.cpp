@@ -155,3 +155,54 @@ TEST_F(Navigation, NewWindowRedirect)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a window the engine opens goes to the desktop or to a new instance of this copy:
+// by the desktop entry the desktop would start for the address.
+struct OpenerCase {
+    const char* entry;
+    browsing::WindowOpener opener;
+};
+
+void PrintTo(const OpenerCase& c, std::ostream* out) { *out << '"' << c.entry << '"'; }
+
+class WindowOpenerTest : public testing::TestWithParam<OpenerCase> {};
+
+TEST_P(WindowOpenerTest, OursOnlyByOurEntryName)
+{
+    EXPECT_EQ(browsing::windowOpener(QString::fromUtf8(GetParam().entry)), GetParam().opener) << GetParam().entry;
+}
+
+using enum browsing::WindowOpener;
+INSTANTIATE_TEST_SUITE_P(Entries, WindowOpenerTest,
+                         testing::Values(OpenerCase{"sorvane.desktop\n", OwnInstance},  // as xdg-mime prints it
+                                         OpenerCase{"sorvane.desktop", OwnInstance},
+                                         OpenerCase{"firefox-esr.desktop\n", Desktop},
+                                         OpenerCase{"", Desktop},  // no default, or no xdg-mime
+                                         OpenerCase{"other-sorvane.desktop", Desktop},
+                                         OpenerCase{"sorvane.desktop.orig", Desktop}));
+
+struct HandlerCase {
+    QUrl address;
+    QString type;
+};
+
+void PrintTo(const HandlerCase& c, std::ostream* out) { *out << c.address.toString().toStdString(); }
+
+class HandlerTypeTest : public testing::TestWithParam<HandlerCase> {};
+
+TEST_P(HandlerTypeTest, SchemeHandlerOrTheLocalFilesType)
+{
+    EXPECT_EQ(browsing::handlerType(GetParam().address), GetParam().type) << GetParam().address.toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, HandlerTypeTest,
+    testing::Values(HandlerCase{QUrl(QStringLiteral("http://127.0.0.1/a")), QStringLiteral("x-scheme-handler/http")},
+                    HandlerCase{QUrl(QStringLiteral("HTTPS://127.0.0.1/")), QStringLiteral("x-scheme-handler/https")},
+                    HandlerCase{QUrl(QStringLiteral("mailto:a@127.0.0.1")), QStringLiteral("x-scheme-handler/mailto")},
+                    HandlerCase{QUrl(QStringLiteral("file:///nowhere/page.html")), QStringLiteral("text/html")},
+                    HandlerCase{QUrl(QStringLiteral("file:///nowhere/page.xhtml")), QStringLiteral("application/xhtml+xml")}));
+
+}  // namespace

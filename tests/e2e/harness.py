@@ -393,6 +393,8 @@ def walk(node, parent_role, depth):
         return
     try:
         role = node.getRoleName()
+        if role == "button":  # newer at-spi2-core (Debian 13) names a push button so
+            role = "push button"
         states = node.getState()
         try:
             e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -681,3 +683,52 @@ def carried(name):
     """A file the executable carries (the skin engine, a skin), as the build packed it."""
     with open(os.path.join(os.path.dirname(os.path.abspath(EXE)), "skin", "carried", name), "rb") as f:
         return f.read()
+
+
+# Helpers of the tests of the desktop's default browser.
+
+ENTRY_TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                              "sorvane.desktop.in")
+
+
+def desktop_env(program, **extra):
+    """The program's environment as a plain X session without a known desktop has it, so that
+    the xdg tools use their own generic way, with the data and settings under its fresh HOME."""
+    env = program.env(XDG_DATA_HOME=os.path.join(program.home, ".local", "share"),
+                      XDG_CONFIG_HOME=os.path.join(program.home, ".config"), **extra)
+    for name in ("XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                 "GNOME_DESKTOP_SESSION_ID", "BROWSER", "DBUS_SESSION_BUS_ADDRESS"):
+        env.pop(name, None)
+    return env
+
+
+def make_default_browser(program):
+    """Installs the project's desktop entry, starting this copy of the executable, in the fresh
+    HOME and makes it the default web browser there with xdg-settings. Returns the environment."""
+    env = desktop_env(program)
+    applications = os.path.join(env["XDG_DATA_HOME"], "applications")
+    os.makedirs(applications, exist_ok=True)
+    with open(ENTRY_TEMPLATE, encoding="utf-8") as f:
+        entry = f.read().replace("@SORVANE_EXEC@", program.exe).replace("@SORVANE_TRYEXEC@", program.exe)
+    with open(os.path.join(applications, "sorvane.desktop"), "w", encoding="utf-8") as f:
+        f.write(entry)
+    subprocess.run(["xdg-settings", "set", "default-web-browser", "sorvane.desktop"], env=env, check=True, timeout=60)
+    answer = subprocess.run(["xdg-settings", "get", "default-web-browser"], env=env, capture_output=True, text=True,
+                            timeout=30).stdout.strip()
+    if answer != "sorvane.desktop":
+        raise AssertionError(f"xdg-settings names {answer!r} as the default browser")
+    return env
+
+
+def processes_of(exe):
+    """The ids of the running processes of one executable file."""
+    exe = os.path.realpath(exe)
+    found = []
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                if os.readlink(f"/proc/{name}/exe") == exe:
+                    found.append(int(name))
+            except OSError:
+                pass
+    return sorted(found)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -141,16 +142,21 @@ TEST_F(Favourites, LoadListsFilesOnlyInTheOrderOfTheDirectorySearch)
     panel.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("already there")}));
     favourites::load(panel, icon);
 
-    // The directory's own order, as another reader of it sees it.
-    const QHash<QString, QString> listed = {{QStringLiteral("a.url"), QStringLiteral("a")},
-                                            {QStringLiteral("b.url"), QStringLiteral("b")},
-                                            {QStringLiteral("D.URL"), QStringLiteral("D")},
-                                            {QStringLiteral(".NET.url"), QStringLiteral(".NET")},
-                                            {QStringLiteral("%2Fetc.url"), QStringLiteral("/etc")}};
+    // Appended in the order the directory search itself returns the entries, unsorted; a
+    // listing through Qt would not do as the oracle, as its order differs between versions.
+    const QHash<QByteArray, QString> listed = {{"a.url", QStringLiteral("a")},
+                                               {"b.url", QStringLiteral("b")},
+                                               {"D.URL", QStringLiteral("D")},
+                                               {".NET.url", QStringLiteral(".NET")},
+                                               {"%2Fetc.url", QStringLiteral("/etc")}};
     QStringList expected{QStringLiteral("already there")};
-    for (const QString& entry : QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden, QDir::Unsorted))
-        if (listed.contains(entry))
-            expected.append(listed.value(entry));
+    DIR* dir = opendir(folderBytes().constData());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = readdir(dir))
+        if (listed.contains(entry->d_name))
+            expected.append(listed.value(entry->d_name));
+    closedir(dir);
+    ASSERT_EQ(expected.size(), 1 + listed.size());
     EXPECT_EQ(texts(panel), expected);
     for (int i = 1; i < panel.topLevelItemCount(); ++i)
         EXPECT_EQ(panel.topLevelItem(i)->icon(0).cacheKey(), icon.cacheKey());

@@ -239,10 +239,15 @@ void EngineWebView::wire()
                      });
     QObject::connect(page, &QWebEnginePage::certificateError, box,
                      [this](const QWebEngineCertificateError& error) { certificates::handle(error, dialogParent()); });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QObject::connect(page, &QWebEnginePage::permissionRequested, box,
+                     [this](QWebEnginePermission request) { permissions::askFeature(request, dialogParent()); });
+#else
     QObject::connect(page, &QWebEnginePage::featurePermissionRequested, box,
                      [this](const QUrl& origin, QWebEnginePage::Feature feature) {
                          permissions::askFeature(m_page, origin, feature, dialogParent());
                      });
+#endif
     QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, box,
                      [this](QWebEngineRegisterProtocolHandlerRequest request) {
                          permissions::askProtocolHandler(request, dialogParent());

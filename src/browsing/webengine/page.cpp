@@ -1,10 +1,10 @@
 #include "browsing/webengine/page.h"
 
+#include "browsing/navigation.h"
 #include "browsing/pageui/dialogs.h"
 #include "browsing/pageui/texts.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMimeDatabase>
 #include <QRegularExpression>
@@ -37,7 +37,7 @@ protected:
     {
         if (!m_opened && url.isValid() && !url.isEmpty()) {
             m_opened = true;
-            QDesktopServices::openUrl(url);
+            openInDefaultBrowser(url);
         }
         deleteLater();
         return false;

@@ -20,18 +20,44 @@ QString site(const QUrl& origin)
 
 }  // namespace
 
-void askFeature(QWebEnginePage* page, const QUrl& origin, QWebEnginePage::Feature feature, QWidget* parent)
+namespace {
+QString featureKey(const QUrl& origin, Feature feature)
 {
-    const QString key = origin.toString() + QStringLiteral("|feature|") + QString::number(feature);
-    const QString text = QStringLiteral("“%1”想要%2。").arg(site(origin), featureText(feature));
+    return origin.toString() + QStringLiteral("|feature|") + QString::number(static_cast<int>(feature));
+}
+
+QString featureQuestion(const QUrl& origin, Feature feature)
+{
+    return QStringLiteral("“%1”想要%2。").arg(site(origin), featureText(feature));
+}
+}  // namespace
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+void askFeature(const QWebEnginePermission& request, QWidget* parent)
+{
+    const QUrl origin = request.origin();
+    const Feature feature = request.permissionType();
+    // The request answers nothing once its page has gone.
+    pageui::askPermissionOnce(featureKey(origin, feature), featureQuestion(origin, feature), parent, [request](bool allow) {
+        if (allow)
+            request.grant();
+        else
+            request.deny();
+    });
+}
+#else
+void askFeature(QWebEnginePage* page, const QUrl& origin, Feature feature, QWidget* parent)
+{
     QPointer<QWebEnginePage> target = page;
-    pageui::askPermissionOnce(key, text, parent, [target, origin, feature](bool allow) {
+    pageui::askPermissionOnce(featureKey(origin, feature), featureQuestion(origin, feature), parent,
+                              [target, origin, feature](bool allow) {
         if (target)
             target->setFeaturePermission(origin, feature,
                                          allow ? QWebEnginePage::PermissionGrantedByUser
                                                : QWebEnginePage::PermissionDeniedByUser);
     });
 }
+#endif
 
 void askProtocolHandler(QWebEngineRegisterProtocolHandlerRequest request, QWidget* parent)
 {
@@ -62,17 +88,22 @@ void askFileAccess(QWebEngineFileSystemAccessRequest request, QWidget* parent)
     });
 }
 
-QString featureText(QWebEnginePage::Feature feature)
+QString featureText(Feature feature)
 {
     switch (feature) {
-    case QWebEnginePage::Notifications: return QStringLiteral("显示通知");
-    case QWebEnginePage::Geolocation: return QStringLiteral("知道你的位置");
-    case QWebEnginePage::MediaAudioCapture: return QStringLiteral("使用你的麦克风");
-    case QWebEnginePage::MediaVideoCapture: return QStringLiteral("使用你的摄像头");
-    case QWebEnginePage::MediaAudioVideoCapture: return QStringLiteral("使用你的摄像头和麦克风");
-    case QWebEnginePage::MouseLock: return QStringLiteral("隐藏并锁定鼠标指针");
-    case QWebEnginePage::DesktopVideoCapture: return QStringLiteral("共享你的屏幕");
-    case QWebEnginePage::DesktopAudioVideoCapture: return QStringLiteral("共享你的屏幕和声音");
+    case Feature::Notifications: return QStringLiteral("显示通知");
+    case Feature::Geolocation: return QStringLiteral("知道你的位置");
+    case Feature::MediaAudioCapture: return QStringLiteral("使用你的麦克风");
+    case Feature::MediaVideoCapture: return QStringLiteral("使用你的摄像头");
+    case Feature::MediaAudioVideoCapture: return QStringLiteral("使用你的摄像头和麦克风");
+    case Feature::MouseLock: return QStringLiteral("隐藏并锁定鼠标指针");
+    case Feature::DesktopVideoCapture: return QStringLiteral("共享你的屏幕");
+    case Feature::DesktopAudioVideoCapture: return QStringLiteral("共享你的屏幕和声音");
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    case Feature::ClipboardReadWrite: return QStringLiteral("读取和修改剪贴板");
+    case Feature::LocalFontsAccess: return QStringLiteral("使用你电脑上的字体");
+    default: break;  // later versions' kinds, and Unsupported
+#endif
     }
     return QStringLiteral("使用一项功能");
 }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 class QWebEngineFileSystemAccessRequest;
 class QWebEngineRegisterProtocolHandlerRequest;
@@ -13,11 +17,18 @@ class QWidget;
 
 namespace browsing::webengine::permissions {
 
-void askFeature(QWebEnginePage* page, const QUrl& origin, QWebEnginePage::Feature feature, QWidget* parent);
+// Qt 6.8 hands a request of its own in place of a page, an origin and a feature.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+using Feature = QWebEnginePermission::PermissionType;
+void askFeature(const QWebEnginePermission& request, QWidget* parent);
+#else
+using Feature = QWebEnginePage::Feature;
+void askFeature(QWebEnginePage* page, const QUrl& origin, Feature feature, QWidget* parent);
+#endif
 void askProtocolHandler(QWebEngineRegisterProtocolHandlerRequest request, QWidget* parent);
 void askFileAccess(QWebEngineFileSystemAccessRequest request, QWidget* parent);
 
 // What the page wants, completing "“site”想要…".
-QString featureText(QWebEnginePage::Feature feature);
+QString featureText(Feature feature);
 
 }  // namespace browsing::webengine::permissions

@@ -20,6 +20,11 @@ void configure(QWebEngineProfile* profile)
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     profile->setNotificationPresenter(presentNotification);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The user's answers to a page's requests hold until the program ends; Qt 6.8 would
+    // otherwise keep them on disk, and never ask again.
+    profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::AskEveryTime);
+#endif
 }
 
 QWebEngineProfile* makeProfile()

@@ -1,6 +1,7 @@
 #include "browsing/webkitgtk/webkitwebview.h"
 
 #include "browsing/frames.h"
+#include "browsing/navigation.h"
 #include "browsing/pageui/dialogs.h"
 #include "browsing/pageui/findbar.h"
 #include "browsing/site.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -536,7 +536,7 @@ GtkWidget* GtkWebView::newWindow(WebKitNavigationAction* action)
         return nullptr;
     const QUrl url = QUrl::fromEncoded(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     if (url.isValid() && !url.isEmpty() && url.scheme() != u"about")
-        QDesktopServices::openUrl(url);
+        openInDefaultBrowser(url);
     return nullptr;
 }
 
