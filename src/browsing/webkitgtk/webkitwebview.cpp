@@ -114,8 +114,8 @@ private:
 // control should have them: those are passed on to that control.
 class KeyboardReturn : public QObject {
 public:
-    KeyboardReturn(QWidget* box, QWidget* container, GtkWidget* plug)
-        : QObject(box), m_box(box), m_container(container), m_plug(plug)
+    KeyboardReturn(QWidget* box, GtkWidget* plug, unsigned long plugWindow)
+        : QObject(box), m_box(box), m_plug(plug), m_plugWindow(plugWindow)
     {
         qApp->installEventFilter(this);
     }
@@ -133,10 +133,10 @@ public:
     }
 
     // The page takes the keyboard: a click in it, or the focus moving to it.
-    void giveToPage(unsigned long plugWindow)
+    void giveToPage()
     {
         m_qtHasKeys = false;
-        toolkit::giveKeyboardTo(plugWindow);
+        toolkit::giveKeyboardTo(m_plugWindow);
         toolkit::tellFocus(m_plug, true);
     }
 
@@ -156,7 +156,7 @@ protected:
                 return false;
             auto* key = static_cast<QKeyEvent*>(event);
             if (type == QEvent::KeyPress)
-                giveToPage(static_cast<unsigned long>(m_plugWindow));
+                giveToPage();
             toolkit::sendKey(m_plug, type == QEvent::KeyPress, key->nativeVirtualKey(), key->nativeScanCode(),
                              key->nativeModifiers());
             return true;
@@ -168,12 +168,9 @@ protected:
 
 private:
     QWidget* m_box;
-    QWidget* m_container;
     GtkWidget* m_plug;
+    unsigned long m_plugWindow;
     bool m_qtHasKeys = true;  // the window starts with the focus on one of its controls
-
-public:
-    WId m_plugWindow = 0;
 };
 
 // The view is a box holding the GTK window that shows the page and, below it, the find bar.
@@ -203,8 +200,7 @@ public:
         m_findBar = new pageui::FindBar([this](const QString& text, bool backward) { find(text, backward); },
                                         [this] { m_box->setFocus(); }, m_box);
         layout->addWidget(m_findBar);
-        m_keyboard = new KeyboardReturn(m_box, m_container, m_plug);
-        m_keyboard->m_plugWindow = static_cast<WId>(xid);
+        m_keyboard = new KeyboardReturn(m_box, m_plug, xid);
         wire();
     }
 
@@ -441,7 +437,7 @@ void GtkWebView::wire()
         return self->keyPressed(event);
     }, this);
     on(m_view, "button-press-event", [](GtkWidget*, GdkEvent*, GtkWebView* self) -> gboolean {
-        self->m_keyboard->giveToPage(self->m_keyboard->m_plugWindow);
+        self->m_keyboard->giveToPage();
         return FALSE;
     }, this);
     on(m_plug, "focus", [](GtkWidget*, GtkDirectionType direction, GtkWebView* self) -> gboolean {
@@ -679,7 +675,7 @@ void GtkWebView::enterFullScreen()
     m_fullScreen->layout()->addWidget(m_container);
     m_container->show();
     m_fullScreen->showFullScreen();
-    QTimer::singleShot(0, m_box, [this] { m_keyboard->giveToPage(static_cast<unsigned long>(m_keyboard->m_plugWindow)); });
+    QTimer::singleShot(0, m_box, [this] { m_keyboard->giveToPage(); });
 }
 
 void GtkWebView::exitFullScreen()
@@ -699,7 +695,7 @@ void GtkWebView::leaveFullScreen()
     m_fullScreen = nullptr;
     m_box->window()->activateWindow();
     m_box->setFocus();
-    QTimer::singleShot(0, m_box, [this] { m_keyboard->giveToPage(static_cast<unsigned long>(m_keyboard->m_plugWindow)); });
+    QTimer::singleShot(0, m_box, [this] { m_keyboard->giveToPage(); });
 }
 
 void GtkWebView::print()
