@@ -76,8 +76,21 @@ GtkWidget* newPlug(GtkWidget* child, unsigned long& xid)
 {
     GtkWidget* plug = gtk_plug_new(0);
     gtk_container_add(GTK_CONTAINER(plug), child);
-    gtk_widget_show_all(plug);
+    gtk_widget_realize(plug);
     xid = gtk_plug_get_id(GTK_PLUG(plug));
+    // Until Qt places it in its window (when that is first shown), the plug waits inside a
+    // window of ours that is never shown: shown on its own it would flash up on the screen
+    // as a window of its own, and the window manager would frame it.
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+        Display* x = GDK_DISPLAY_XDISPLAY(display);
+        static const Window parking = XCreateSimpleWindow(x, DefaultRootWindow(x), -1, -1, 1, 1, 0, 0, 0);
+        gdk_x11_display_error_trap_push(display);
+        XReparentWindow(x, xid, parking, 0, 0);
+        XSync(x, False);
+        gdk_x11_display_error_trap_pop_ignored(display);
+    }
+    gtk_widget_show_all(plug);
     return plug;
 }
 
