@@ -17,21 +17,25 @@ class Print(E2ETest):
     def test_print_to_a_file_writes_the_pages_text(self):
         run = self.start_at("/")
         run.wait_title("Printed 打印")
-        target = os.path.join(self.program.home, "printed.pdf")
+        before = set(os.listdir(self.program.home))
         run.key("ctrl+p")
         dialog = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^打印$", check=False), 20,
                           what="the print dialog")
         self.shot("engine-print-dialog")
         xdotool("windowactivate", "--sync", dialog.split()[0], check=False)
-        # With no printer set up the dialog prints to a PDF file; Alt+F is its file field.
-        xdotool("key", "--clearmodifiers", "alt+f")
-        time.sleep(0.2)
-        xdotool("key", "--clearmodifiers", "ctrl+a")
-        xdotool("type", target)
-        xdotool("key", "Return")
-        wait_for(lambda: os.path.exists(target) and os.path.getsize(target) > 0, 30, what="the printed file")
-        time.sleep(0.5)
-        text = subprocess.run(["pdftotext", target, "-"], capture_output=True, text=True, timeout=30).stdout
+        # With no printer set up the dialog prints to a PDF file in the home folder.
+        xdotool("key", "--clearmodifiers", "Return")
+
+        def printed_text():
+            """The text of the PDF the print wrote, once it is there whole."""
+            for name in os.listdir(self.program.home):
+                if name.endswith(".pdf") and name not in before:
+                    result = subprocess.run(["pdftotext", os.path.join(self.program.home, name), "-"],
+                                            capture_output=True, text=True, timeout=30)
+                    if result.returncode == 0 and result.stdout.strip():
+                        return result.stdout
+            return None
+        text = wait_for(printed_text, 30, what="the printed file")
         self.assertIn("Sorvane print check", text)
         self.assertIn("second line", text)
         run.key("ctrl+q")

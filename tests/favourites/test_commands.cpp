@@ -487,11 +487,18 @@ TEST_F(Favourites, AfterADeleteNothingIsSelectedAndASecondDeleteTakesNothing)
         ASSERT_EQ(favourites::currentSelection(panel), chosen);
         favourites::remove(panel);
         rest.removeAt(chosen);
-        EXPECT_EQ(texts(panel), rest);
+        rest.sort();
+        // The list keeps the directory's own order, which a file made again may change.
+        const auto sortedTexts = [this, &panel] {
+            QStringList shown = texts(panel);
+            shown.sort();
+            return shown;
+        };
+        EXPECT_EQ(sortedTexts(), rest);
         EXPECT_EQ(favourites::currentSelection(panel), -1);
         EXPECT_TRUE(panel.selectedItems().isEmpty());
         favourites::remove(panel);
-        EXPECT_EQ(texts(panel), rest);
+        EXPECT_EQ(sortedTexts(), rest);
         EXPECT_EQ(folderEntries().size(), rest.size());
         writeFile(QFile::encodeName(all.at(chosen)) + ".url", "");
     }

@@ -51,7 +51,8 @@ struct Wait {
 bool toPdf(WebKitWebView* view, const QPrinter& printer, const QString& pdfPath)
 {
     GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, "Print to File");
+    // GTK's file printer, by the name GTK gives it in the user's language.
+    gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI,
                            QUrl::fromLocalFile(pdfPath).toEncoded().constData());
