@@ -63,6 +63,15 @@ def parent_window(window):
     return None
 
 
+def window_class(window):
+    """The class part of a window's WM_CLASS (None when it has none)."""
+    out = subprocess.run(["xprop", "-id", str(window), "WM_CLASS"], capture_output=True, text=True, timeout=30).stdout
+    if "=" not in out:
+        return None
+    parts = [p.strip().strip('"') for p in out.split("=", 1)[1].split(",")]
+    return parts[-1] if parts else None
+
+
 def read_ini(path, section="SZ"):
     """The keys of one section, as the program wrote them (code page GB18030)."""
     values = {}
@@ -160,11 +169,13 @@ class Run:
         return run
 
     def windows(self):
-        """Our visible windows of our own: not one of ours placed inside another of ours (the
-        page's own window, on an engine that draws the page in a window of its own)."""
+        """Our visible top-level windows: the window's own, not those of an engine that draws
+        the page in a window of its own (GTK's, whose class is the capitalised program name),
+        nor one of ours placed inside another of ours."""
         out = xdotool("search", "--onlyvisible", "--pid", self.process.pid, check=False)
         ours = [w for w in out.split() if w]
-        return [w for w in ours if parent_window(w) not in {int(o) for o in ours}]
+        return [w for w in ours
+                if parent_window(w) not in {int(o) for o in ours} and window_class(w) != "Sorvane"]
 
     def main_window(self, timeout=40.0):
         """The visible top-level window that carries the menu bar (the largest of ours)."""
