@@ -1,5 +1,5 @@
-"""Chinese typed through an input method (fcitx5, pinyin) reaches the address box and the
-input boxes as committed text, and is kept as such."""
+"""Chinese typed through an input method (fcitx5, pinyin) reaches the address box, the
+input boxes and a field of the page as committed text, and is kept as such."""
 
 import os
 import time
@@ -10,7 +10,11 @@ from harness import E2ETest, Fcitx, HISTORY, fcitx_missing, page, read_ini, wait
 
 @unittest.skipIf(fcitx_missing(), f"no input method here: {fcitx_missing()}")
 class PinyinInput(E2ETest):
-    pages = {"/": page("输入法 Input")}
+    pages = {
+        "/": page("输入法 Input"),
+        # A field over the whole page; its text is shown in the caption, where the test can read it.
+        "/field": page("字段 Field", '<input autofocus style="position:fixed;inset:0;width:100%;font-size:40px" oninput="document.title = \'=\' + this.value">'),
+    }
 
     def setUp(self):
         super().setUp()
@@ -64,6 +68,22 @@ class PinyinInput(E2ETest):
         self.assertEqual(run.wait_exit(), 0)
         history = (self.program.read(HISTORY) or b"").decode("gb18030").split("\r\n")
         self.assertEqual(history[0], "你好", history)
+
+    def test_pinyin_commits_chinese_into_a_field_of_the_page(self):
+        run = self.start_at("/field", **self.fcitx.env())
+        run.wait_title("字段 Field")
+
+        def focus_field():  # away to the address box and back into the page's field
+            run.click(300, run.address_box_y())
+            time.sleep(0.3)
+            run.click(400, 300)
+        run.click(400, 300)
+        self.type_pinyin("zhongwen", focus_field)
+        wait_for(lambda: run.title() == "=中文", 10, what=f"the field to hold 中文 (the caption is {run.title()!r})")
+        self.shot("input-method-page-field")
+
+        run.key("ctrl+q")
+        self.assertEqual(run.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -34,8 +34,8 @@ void destroyPlug(GtkWidget* plug);
 // and modifier state).
 void sendKey(GtkWidget* plug, bool press, unsigned keysym, unsigned keycode, unsigned state);
 
-// Tells the plug it has (or no longer has) the keyboard, as a window manager would tell a
-// window of its own: without it GTK would not tell the page's field, nor its input method.
+// Tells the plug it has (or no longer has) the keyboard, as the window it is embedded in
+// would (XEmbed): without it GTK would not tell the page's field, nor its input method.
 void tellFocus(GtkWidget* plug, bool in);
 
 // Hands the keyboard to the X window `xid` (Qt's own window): Qt never takes it back by
