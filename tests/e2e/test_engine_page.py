@@ -1,6 +1,6 @@
 """What a page can ask of the engine: script dialogs, a file to upload, a permission, full
-screen, a window of its own; what the user asks of the page: its context menu and find in
-page; and a page whose process died."""
+screen, a window of its own; what the user asks of the page: its context menu, find in page
+and drags onto the address box; and a page whose process died."""
 
 import os
 import signal
@@ -8,7 +8,7 @@ import stat
 import time
 import unittest
 
-from harness import E2ETest, wait_for
+from harness import E2ETest, wait_for, xdotool
 from engine.sites import Site, find_window, html, keys, type_text, wait_gone, wait_window
 
 SCRIPT = "来自网页的消息"
@@ -23,6 +23,10 @@ b.onclick = () => Notification.requestPermission().then(r => document.title = r 
 </script>""".format(fill=FILL)
 UPLOAD = ("<input type=file id=f style='{fill}' onchange=\"document.title = 'chosen ' + f.files[0].name + ' '"
           " + f.files[0].size\">").format(fill=FILL)
+# A link over the page's top half; under it, an address as selected text that fills the rest.
+DRAG = """<a href='/dragged-link' style='position:fixed;left:0;top:0;width:100%;height:50%;font-size:40px'>a link 链接</a>
+<p id=p style='position:fixed;left:0;top:50%;width:100%;height:50%;margin:0;font-size:64px;line-height:1;
+word-break:break-all'></p><script>p.textContent = location.origin + '/dragged-text'; getSelection().selectAllChildren(p)</script>"""
 TEXT = "<p style='font-size:30px'>apple banana apple cherry apple</p><div style='height:2000px'></div>"
 
 
@@ -68,6 +72,9 @@ class PageRequests(E2ETest):
             "/text": html("Text", TEXT),
             "/links": html("Links", f"<a href='/linked' style='{FILL}'>a link 链接</a>"),
             "/linked": html("Linked"),
+            "/drag": html("Drag", DRAG),
+            "/dragged-link": html("Dragged link"),
+            "/dragged-text": html("Dragged text"),
             "/opener": html("Opener", "<script>window.open('/elsewhere')</script>"),
         })
         self.addCleanup(self.site.close)
@@ -210,6 +217,33 @@ class PageRequests(E2ETest):
         self.shot("engine-context-menu-page")
         keys("b")  # 后退(&B)
         run.wait_title("Links")
+        run.key("ctrl+q")
+        self.assertEqual(run.wait_exit(), 0)
+
+    def test_links_and_text_dragged_onto_the_address_box_are_gone_to(self):
+        run = self.start()
+        _, _, width, height = run.geometry()
+
+        def drag(y):
+            """From the page's middle column at height y to the address box, in steps, as a hand would."""
+            start, end = (width // 2 + 100, y), (300, run.address_box_y())
+            window = run.activate()
+            xdotool("mousemove", "--window", window, *start)
+            time.sleep(0.2)
+            xdotool("mousedown", 1)
+            for step in range(1, 11):
+                xdotool("mousemove", "--window", window, start[0] + (end[0] - start[0]) * step // 10,
+                        start[1] + (end[1] - start[1]) * step // 10)
+                time.sleep(0.1)
+            time.sleep(0.3)
+            xdotool("mouseup", 1)
+
+        for y, path, title in ((height // 2 - 60, "/dragged-link", "Dragged link"),
+                               (height * 3 // 4, "/dragged-text", "Dragged text")):
+            self.open(run, "/drag", "Drag")
+            drag(y)
+            self.site.wait_request(path)
+            run.wait_title(title)
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 

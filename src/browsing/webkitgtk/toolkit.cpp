@@ -10,6 +10,8 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 
+#include <X11/Xatom.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -163,6 +165,24 @@ void tellFocus(GtkWidget* plug, bool in)
     } else {
         sendXEmbed(plug, XEmbedFocusOut, 0);
     }
+}
+
+void setTakesDrops(unsigned long xid, bool takes)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return;
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    const Atom aware = gdk_x11_get_xatom_by_name_for_display(display, "XdndAware");
+    gdk_x11_display_error_trap_push(display);
+    if (takes) {
+        const unsigned long version = 5;  // the version Qt announces
+        XChangeProperty(x, xid, aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&version), 1);
+    } else {
+        XDeleteProperty(x, xid, aware);
+    }
+    XFlush(x);
+    gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 void giveKeyboardTo(unsigned long xid)

@@ -34,6 +34,11 @@ void destroyPlug(GtkWidget* plug);
 // and modifier state).
 void sendKey(GtkWidget* plug, bool press, unsigned keysym, unsigned keycode, unsigned state);
 
+// Whether the X window `xid` (a window of Qt's) says it takes drops. A drag out of the page
+// must not find Qt's windows: Qt would ask GTK for the dragged data and wait for the answer,
+// and GTK, which runs on the same thread, could not give it until Qt gave up.
+void setTakesDrops(unsigned long xid, bool takes);
+
 // Tells the plug it has (or no longer has) the keyboard, as the window it is embedded in
 // would (XEmbed): without it GTK would not tell the page's field, nor its input method.
 void tellFocus(GtkWidget* plug, bool in);

@@ -8,6 +8,7 @@
 #include "browsing/webkitgtk/context.h"
 #include "browsing/webkitgtk/contextmenu.h"
 #include "browsing/webkitgtk/downloads.h"
+#include "browsing/webkitgtk/dragout.h"
 #include "browsing/webkitgtk/keys.h"
 #include "browsing/webkitgtk/printing.h"
 #include "browsing/webkitgtk/requests.h"
@@ -18,6 +19,7 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -38,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <memory>
 
 namespace browsing::webkitgtk {
@@ -47,6 +50,15 @@ namespace {
 // their loads to this handler there.
 constexpr char kScriptWorld[] = "sorvane";
 constexpr char kFrameHandler[] = "sorvaneFrame";
+// A drag started in a page says what it carries: "a" and a link's or picture's address, or
+// "t" and the selected text.
+constexpr char kDragHandler[] = "sorvaneDrag";
+constexpr char kDragScript[] = R"(addEventListener('dragstart', e => {
+  const at = e.target.nodeType === Node.ELEMENT_NODE ? e.target : e.target.parentElement;
+  const link = at && at.closest('a[href]');
+  const address = link ? link.href : at && at.localName === 'img' ? at.currentSrc || at.src : '';
+  window.webkit.messageHandlers.sorvaneDrag.postMessage(address ? 'a' + address : 't' + getSelection());
+}, true);)";
 
 // Text-size levels 0..4 as zoom factors of the text alone.
 constexpr std::array<double, 5> kZoom = {0.75, 0.875, 1.0, 1.25, 1.5};
@@ -214,6 +226,7 @@ public:
         g_signal_handlers_disconnect_by_data(context::shared(), this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(m_view), this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view), this);
+        dragEnds();
         delete m_fullScreen;
         toolkit::destroyPlug(m_plug);
         delete m_container;
@@ -291,6 +304,10 @@ private:
     // Asks the page to leave full screen; the engine then says it has (leaveFullScreen).
     void exitFullScreen();
     bool focusLeaving(GtkDirectionType direction);
+    void dragBegins();
+    void dragEnds();
+    // The windows of Qt's that were hidden from the drag in progress as drop targets.
+    QList<unsigned long> m_hiddenFromDrag;
 
     QWidget* m_box;
     QWidget* m_container = nullptr;
@@ -309,6 +326,8 @@ private:
     QString m_committedAddress;
     bool m_stopped = false;
     QString m_hoveredLink;
+    // What the drag out of the page carries, as the page's drag start said.
+    dragout::Carried m_dragged;
     bool m_backEnabled = false;
     bool m_forwardEnabled = false;
     const QString m_framePrefix = frames::newPrefix();
@@ -338,6 +357,11 @@ void GtkWebView::configure()
         kScriptWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, frames);
     webkit_user_script_unref(frames);
+    WebKitUserScript* drags = webkit_user_script_new_for_world(
+        kDragScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, drags);
+    webkit_user_script_unref(drags);
 }
 
 void GtkWebView::wire()
@@ -374,6 +398,16 @@ void GtkWebView::wire()
        this);
     webkit_user_content_manager_register_script_message_handler_in_world(
         m_content, kFrameHandler, kScriptWorld);
+    on(m_content, QByteArray(QByteArrayLiteral("script-message-received::") + kDragHandler).constData(),
+       [](WebKitUserContentManager*, WebKitJavascriptResult* result, GtkWebView* self) {
+           char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+           const QString message = fromUtf8(text);
+           g_free(text);
+           self->m_dragged = message.startsWith(u'a') ? dragout::Carried{message.mid(1), QString()}
+                                                      : dragout::Carried{QString(), message.mid(1)};
+       },
+       this);
+    webkit_user_content_manager_register_script_message_handler_in_world(m_content, kDragHandler, kScriptWorld);
 
     // What the page or the server asks of the user.
     on(m_view, "script-dialog", [](WebKitWebView* view, WebKitScriptDialog* dialog, GtkWebView* self) -> gboolean {
@@ -440,6 +474,18 @@ void GtkWebView::wire()
         self->m_keyboard->giveToPage();
         return FALSE;
     }, this);
+
+    // Links, pictures and text dragged onto the window's own controls (the address box).
+    on(m_view, "drag-begin", [](GtkWidget*, GdkDragContext*, GtkWebView* self) { self->dragBegins(); }, this);
+    on(m_view, "drag-end", [](GtkWidget*, GdkDragContext*, GtkWebView* self) { self->dragEnds(); }, this);
+    on(m_view, "drag-failed", [](GtkWidget*, GdkDragContext*, GtkDragResult result, GtkWebView* self) -> gboolean {
+        if (result != GTK_DRAG_RESULT_NO_TARGET)
+            return FALSE;  // cancelled: GTK shows the drag going back
+        QTimer::singleShot(0, self->m_keyboard, [self, carried = self->m_dragged] {
+            dragout::dropOnWindow(self->m_box->window(), self->m_box, QCursor::pos(), carried);
+        });
+        return TRUE;
+    }, this);
     on(m_plug, "focus", [](GtkWidget*, GtkDirectionType direction, GtkWebView* self) -> gboolean {
         return self->focusLeaving(direction);
     }, this);
@@ -497,6 +543,23 @@ void GtkWebView::progressChanged()
         return;
     m_lastPercent = percent;
     raiseDownloadProgress(percent, 100);
+}
+
+void GtkWebView::dragBegins()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->testAttribute(Qt::WA_WState_Created) && window->internalWinId()) {
+            m_hiddenFromDrag.append(window->winId());
+            toolkit::setTakesDrops(window->winId(), false);
+        }
+    }
+}
+
+void GtkWebView::dragEnds()
+{
+    m_dragged = {};
+    for (unsigned long window : std::exchange(m_hiddenFromDrag, {}))
+        toolkit::setTakesDrops(window, true);
 }
 
 void GtkWebView::hovered(WebKitHitTestResult* target)
