@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -189,7 +190,8 @@ QString sizeText(qint64 bytes)
         return QStringLiteral("%1 字节").arg(bytes);
     double value = static_cast<double>(bytes) / kUnit;
     for (const char* unit : {"KB", "MB", "GB"}) {
-        if (value < kUnit || unit[0] == 'G')
+        // Shown with one decimal: a value that would round up to 1024.0 is the next unit's 1.0.
+        if (std::round(value * 10) < kUnit * 10 || unit[0] == 'G')
             return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(unit));
         value /= kUnit;
     }

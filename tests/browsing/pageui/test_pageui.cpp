@@ -136,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeText, testing::Values(
     SizeCase{kKiB, "1.0 KB"},
     SizeCase{kKiB + 1, "1.0 KB"},
     SizeCase{1536, "1.5 KB"},
+    // What would round to 1024.0 of a unit is 1.0 of the next.
+    SizeCase{kMiB - kKiB * 5 / 100 - 1, "1023.9 KB"},
+    SizeCase{kMiB - 1, "1.0 MB"},
+    SizeCase{kGiB - 1, "1.0 GB"},
     SizeCase{10 * kKiB - 52, "9.9 KB"},
     SizeCase{kMiB, "1.0 MB"},
     SizeCase{12 * kMiB, "12.0 MB"},
