@@ -33,6 +33,40 @@ void removeIfThere(const QString& path)
         QFile::remove(path);
 }
 
+// The longest name a suggested one keeps, in bytes on disk: with the temporary ".<n>.part"
+// after it, it still fits the file system's 255.
+constexpr qsizetype kMaxNameBytes = 240;
+
+// Marks that turn the direction text is read in, so that "txt.exe" could show as "exe.txt".
+bool isDirectionMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// `name` cut to at most `maxBytes` bytes of UTF-8, keeping its suffix and whole characters.
+QString fitted(const QString& name, qsizetype maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    constexpr qsizetype kLongestSuffix = 16;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot > 0 && name.size() - dot <= kLongestSuffix ? name.mid(dot) : QString();
+    const QStringView stem = QStringView(name).left(name.size() - suffix.size());
+    const qsizetype room = maxBytes - suffix.toUtf8().size();
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    while (kept < stem.size()) {
+        const qsizetype step = stem.at(kept).isHighSurrogate() && kept + 1 < stem.size() ? 2 : 1;
+        const qsizetype size = stem.mid(kept, step).toUtf8().size();
+        if (bytes + size > room)
+            break;
+        bytes += size;
+        kept += step;
+    }
+    return stem.left(kept).trimmed().toString() + suffix;
+}
+
 }  // namespace
 
 Window::Window(QString finalPath, QString partial, QWidget* owner)
@@ -176,10 +210,12 @@ QString partialPath(const QString& finalPath, const std::function<bool(const QSt
 
 QString safeFileName(const QString& suggested)
 {
-    QString name = suggested.section(u'/', -1).section(u'\\', -1).trimmed();
-    name.remove(QChar(0));
+    QString name = suggested.section(u'/', -1).section(u'\\', -1);
+    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control || isDirectionMark(c); });
+    name = name.trimmed();
     while (name.startsWith(u'.'))
         name.remove(0, 1);
+    name = fitted(name, kMaxNameBytes);
     return name.isEmpty() ? QStringLiteral("下载") : name;
 }
 

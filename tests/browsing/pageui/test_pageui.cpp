@@ -44,7 +44,14 @@ TEST_P(SafeFileName, IsOnePlainNameInTheChosenFolder)
     EXPECT_EQ(name, GetParam().expected);
     EXPECT_TRUE(isOneEntry(name));
     EXPECT_FALSE(name.startsWith(u'.'));
+    EXPECT_TRUE(name.isValidUtf16());
+    // The temporary name beside it fits the file system too.
+    EXPECT_LE((name + QStringLiteral(".99.part")).toUtf8().size(), 255);
+    for (const QChar c : name)
+        EXPECT_NE(c.category(), QChar::Other_Control) << int(c.unicode());
 }
+
+QString times(int n, const QString& piece) { return piece.repeated(n); }
 
 INSTANTIATE_TEST_SUITE_P(Names, SafeFileName, testing::Values(
     NameCase{"plain", QStringLiteral("report.pdf"), QStringLiteral("report.pdf")},
@@ -64,7 +71,26 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeFileName, testing::Values(
     NameCase{"empty", QString(), QStringLiteral("下载")},
     NameCase{"blanks only", QStringLiteral("   "), QStringLiteral("下载")},
     NameCase{"a zero character", QStringLiteral("a") + QChar(0) + QStringLiteral("b.txt"), QStringLiteral("ab.txt")},
-    NameCase{"only zero characters", QString(3, QChar(0)), QStringLiteral("下载")}));
+    NameCase{"only zero characters", QString(3, QChar(0)), QStringLiteral("下载")},
+    NameCase{"line breaks", QStringLiteral("a\nb\r.txt"), QStringLiteral("ab.txt")},
+    NameCase{"a tab inside", QStringLiteral("a\tb.txt"), QStringLiteral("ab.txt")},
+    NameCase{"a terminal's escape", QStringLiteral("\x1b]0;x\x07" "evil.sh"), QStringLiteral("]0;xevil.sh")},
+    NameCase{"delete and a C1 control", QStringLiteral("a\x7f\u0085b"), QStringLiteral("ab")},
+    NameCase{"controls before a dot", QStringLiteral("\n.profile"), QStringLiteral("profile")},
+    NameCase{"a suffix turned round", QStringLiteral("invoice\u202Etxt.exe"), QStringLiteral("invoicetxt.exe")},
+    NameCase{"isolating marks", QStringLiteral("\u2067a\u2069\u200F.pdf"), QStringLiteral("a.pdf")},
+    NameCase{"the longest kept whole", times(236, QStringLiteral("a")) + QStringLiteral(".pdf"),
+             times(236, QStringLiteral("a")) + QStringLiteral(".pdf")},
+    NameCase{"too long", times(300, QStringLiteral("a")) + QStringLiteral(".pdf"),
+             times(236, QStringLiteral("a")) + QStringLiteral(".pdf")},
+    NameCase{"too long in Chinese", times(100, QStringLiteral("中")) + QStringLiteral(".txt"),
+             times(78, QStringLiteral("中")) + QStringLiteral(".txt")},
+    NameCase{"too long beyond the basic plane", times(70, QStringLiteral("😀")) + QStringLiteral(".png"),
+             times(59, QStringLiteral("😀")) + QStringLiteral(".png")},
+    NameCase{"too long with a suffix too long to keep",
+             times(300, QStringLiteral("a")) + u'.' + times(20, QStringLiteral("b")), times(240, QStringLiteral("a"))},
+    NameCase{"too long, cut at a blank", times(235, QStringLiteral("a")) + u' ' + times(100, QStringLiteral("b")) + QStringLiteral(".pdf"),
+             times(235, QStringLiteral("a")) + QStringLiteral(".pdf")}));
 
 struct PartialCase {
     const char* what;
