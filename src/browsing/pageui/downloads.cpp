@@ -77,12 +77,12 @@ Window::Window(QString finalPath, QString partial, QWidget* owner)
     setWindowTitle(QStringLiteral("下载"));
     const QFileInfo target(m_finalPath);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plain(QStringLiteral("文件：%1").arg(target.fileName())));
-    layout->addWidget(plain(QStringLiteral("保存到：%1").arg(QDir::toNativeSeparators(target.absolutePath()))));
+    layout->addWidget(dialogs::plainLabel(QStringLiteral("文件：%1").arg(target.fileName()), this));
+    layout->addWidget(dialogs::plainLabel(QStringLiteral("保存到：%1").arg(QDir::toNativeSeparators(target.absolutePath())), this));
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 0);
     layout->addWidget(m_bar);
-    m_status = plain(QStringLiteral("正在下载…"));
+    m_status = dialogs::plainLabel(QStringLiteral("正在下载…"), this);
     layout->addWidget(m_status);
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -110,14 +110,6 @@ void Window::closeEvent(QCloseEvent* event)
     if (!m_settled && m_cancel)
         m_cancel();
     event->accept();
-}
-
-QLabel* Window::plain(const QString& text)
-{
-    auto* label = new QLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
 }
 
 void Window::showProgress(qint64 received, qint64 total)

@@ -40,7 +40,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* plain(const QString& text);
     void finish(const QString& text);
     void discardPartial();
     void cancelOrClose();
