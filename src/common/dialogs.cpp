@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,12 +68,14 @@ int messageBox(const QString& text, const QString& caption, unsigned flags)
     return escape.second;
 }
 
-bool inputBox(const QString& prompt, const QString& title, QString& text)
+bool inputBox(const QString& prompt, const QString& title, QString& text, QWidget* parent)
 {
-    QInputDialog dialog;
+    QInputDialog dialog(parent);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextValue(text);
     dialog.setOkButtonText(QStringLiteral("确定"));

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace dialogs {
 
 // Flags and results of the message box, with the original's values.
@@ -23,9 +25,11 @@ enum Result { Ok = 0, Cancel = 1, Abort = 2, Retry = 3, Ignore = 4, Yes = 5, No 
 // Cancel where there is a Cancel button (else the only or the last button).
 int messageBox(const QString& text, const QString& caption, unsigned flags);
 
-// Asks for one line of text. The field starts with `text`, selected in full. On OK `text`
-// receives the field (possibly empty) and true is returned; on Cancel, Esc or closing the
-// dialog `text` keeps its value and false is returned.
-bool inputBox(const QString& prompt, const QString& title, QString& text);
+// Asks for one line of text, modal to the whole program and centred on `parent` when one is
+// given. The prompt is shown as it is, never as markup (a page may write it). The field
+// starts with `text`, selected in full. On OK `text` receives the field (possibly empty) and
+// true is returned; on Cancel, Esc or closing the dialog `text` keeps its value and false is
+// returned.
+bool inputBox(const QString& prompt, const QString& title, QString& text, QWidget* parent = nullptr);
 
 }  // namespace dialogs

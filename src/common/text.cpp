@@ -1,7 +1,11 @@
 #include "common/text.h"
 
+#include "platform/codepage.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <string_view>
 
 namespace text {
 
@@ -136,19 +140,8 @@ QByteArray right(const QByteArray& bytes, qsizetype n)
 
 int charLength(const QByteArray& bytes, qsizetype i)
 {
-    const auto at = [&](qsizetype k) { return static_cast<unsigned char>(bytes.at(k)); };
-    const unsigned char lead = at(i);
-    if (lead < 0x81 || lead == 0xFF || i + 1 >= bytes.size())
-        return 1;
-    const unsigned char second = at(i + 1);
-    if ((second >= 0x40 && second <= 0x7E) || (second >= 0x80 && second <= 0xFE))
-        return 2;
-    if (second >= 0x30 && second <= 0x39 && i + 3 < bytes.size()) {
-        const unsigned char third = at(i + 2), fourth = at(i + 3);
-        if (third >= 0x81 && third <= 0xFE && fourth >= 0x30 && fourth <= 0x39)
-            return 4;
-    }
-    return 1;
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return static_cast<int>(platform::codepage::charLength(view, static_cast<std::size_t>(i)));
 }
 
 qsizetype find(const QByteArray& bytes, const QByteArray& needle)

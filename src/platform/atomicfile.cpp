@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include "platform/fileio.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -8,19 +10,6 @@
 
 namespace platform {
 namespace {
-
-int writeFully(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
 
 std::string folderOf(const std::string& path)
 {

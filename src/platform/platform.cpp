@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/fileio.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -48,20 +50,6 @@ bool isPrivateFolder(const std::string& path)
     if (lstat(path.c_str(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
-}
-
-bool makeFolders(const std::string& path, mode_t mode)
-{
-    std::string partial;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || (path[i] == '/' && i > 0)) {
-            partial = path.substr(0, i);
-            if (mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
-                return false;
-        }
-    }
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

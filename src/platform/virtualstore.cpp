@@ -1,5 +1,7 @@
 #include "platform/virtualstore.h"
 
+#include "platform/fileio.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -73,16 +75,7 @@ std::optional<std::string> mirrored(std::string_view path, const char* mirror)
 }
 
 // Makes every missing folder of the path, closed to other users.
-bool makeFolders(const std::string& path)
-{
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    if (path.size() <= 1 || !makeFolders(parentOf(path)))
-        return false;
-    return (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && stat(path.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
-}
+bool makeFolders(const std::string& path) { return platform::makeFolders(path, 0700); }
 
 // A path whose folder is missing: whether the program folder would refuse to make it,
 // judged at the nearest folder that exists.

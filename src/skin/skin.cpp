@@ -3,6 +3,7 @@
 #include "common/files.h"
 #include "common/lifecycle.h"
 #include "common/paths.h"
+#include "platform/fileio.h"
 #include "platform/platform.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <link.h>
@@ -35,20 +37,6 @@ QByteArray resource(const QString& fileName)
 {
     QFile file(QStringLiteral(":/skin/") + fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFully(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 // Moves the finished temporary file to the name only while the name is free. Returns
@@ -142,7 +130,8 @@ bool writeIfMissing(const QString& path, const QByteArray& bytes)
     if (fd < 0)
         return false;
     // fsync before the rename: after a crash the name holds the whole file or nothing.
-    const bool written = ::fchmod(fd, 0644) == 0 && writeFully(fd, bytes) && ::fsync(fd) == 0;
+    const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const bool written = ::fchmod(fd, 0644) == 0 && platform::writeFully(fd, content) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     bool placed = false;
     if (!written || !closed || placeWithoutReplacing(temporary, target, placed))

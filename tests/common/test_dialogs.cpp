@@ -1,6 +1,7 @@
 #include "common/dialogs.h"
 #include "support/modal.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,29 @@ TEST(InputBox, OkGivesTheFieldAndCancelKeepsTheText)
         EXPECT_FALSE(dialogs::inputBox(QStringLiteral("p"), QStringLiteral("t"), text));
         EXPECT_EQ(text, QStringLiteral("kept"));
     }
+}
+
+// A page's prompt: shown as it is over the page's window, never read as markup.
+TEST(InputBox, ShowsAPromptAsItIsOverItsParent)
+{
+    QWidget window;
+    const QString prompt = QStringLiteral("<b>名字</b> & <i>x</i>");
+    QString text = QStringLiteral("默认");
+    ModalAnswers answers({[&](QWidget* dialog) {
+        EXPECT_EQ(dialog->parentWidget(), &window);
+        bool shown = false;
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() == prompt) {
+                shown = true;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            }
+        }
+        EXPECT_TRUE(shown);
+        typeAndAccept(QStringLiteral("答"))(dialog);
+    }});
+    EXPECT_TRUE(dialogs::inputBox(prompt, QStringLiteral("来自网页的消息"), text, &window));
+    EXPECT_EQ(text, QStringLiteral("答"));
+    EXPECT_EQ(answers.answered(), 1);
 }
 
 }  // namespace

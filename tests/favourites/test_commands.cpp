@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printing.h"
+#include "support/printing.h"
 
 #include <functional>
 #include <optional>

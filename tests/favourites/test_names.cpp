@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printing.h"
+#include "support/printing.h"
 
 #include <random>
 

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QIdentityProxyModel>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +39,8 @@ public:
     }
 };
 
+}  // namespace
+
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -47,8 +48,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     label->setWordWrap(true);
     return label;
 }
-
-}  // namespace
 
 void tell(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon)
 {
@@ -69,23 +68,6 @@ bool ask(QWidget* parent, const QString& caption, const QString& text, const QSt
     box.setEscapeButton(noButton);
     box.exec();
     return box.clickedButton() == yesButton;
-}
-
-bool askText(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
-{
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    if (auto* label = dialog.findChild<QLabel*>())
-        label->setTextFormat(Qt::PlainText);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(value);
-    dialog.setOkButtonText(QStringLiteral("确定"));
-    dialog.setCancelButtonText(QStringLiteral("取消"));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    value = dialog.textValue();
-    return true;
 }
 
 std::optional<Credentials> logIn(QWidget* parent, const QString& server, const QString& realm, bool proxy)

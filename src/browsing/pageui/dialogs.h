@@ -9,6 +9,7 @@
 #include <optional>
 
 class QFileDialog;
+class QLabel;
 class QWidget;
 
 namespace browsing::pageui::dialogs {
@@ -21,8 +22,8 @@ void tell(QWidget* parent, const QString& caption, const QString& text, QMessage
 bool ask(QWidget* parent, const QString& caption, const QString& text, const QString& yes, const QString& no,
          QMessageBox::Icon icon, bool yesByDefault = false);
 
-// One line of text; false when cancelled, `value` then unchanged.
-bool askText(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
+// A label showing `text` as it is, never as markup, wrapped at the label's width.
+QLabel* plainLabel(const QString& text, QWidget* parent);
 
 struct Credentials {
     QString user;

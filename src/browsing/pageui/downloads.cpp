@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -32,6 +33,40 @@ void removeIfThere(const QString& path)
         QFile::remove(path);
 }
 
+// The longest name a suggested one keeps, in bytes on disk: with the temporary ".<n>.part"
+// after it, it still fits the file system's 255.
+constexpr qsizetype kMaxNameBytes = 240;
+
+// Marks that turn the direction text is read in, so that "txt.exe" could show as "exe.txt".
+bool isDirectionMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// `name` cut to at most `maxBytes` bytes of UTF-8, keeping its suffix and whole characters.
+QString fitted(const QString& name, qsizetype maxBytes)
+{
+    if (name.toUtf8().size() <= maxBytes)
+        return name;
+    constexpr qsizetype kLongestSuffix = 16;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot > 0 && name.size() - dot <= kLongestSuffix ? name.mid(dot) : QString();
+    const QStringView stem = QStringView(name).left(name.size() - suffix.size());
+    const qsizetype room = maxBytes - suffix.toUtf8().size();
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    while (kept < stem.size()) {
+        const qsizetype step = stem.at(kept).isHighSurrogate() && kept + 1 < stem.size() ? 2 : 1;
+        const qsizetype size = stem.mid(kept, step).toUtf8().size();
+        if (bytes + size > room)
+            break;
+        bytes += size;
+        kept += step;
+    }
+    return stem.left(kept).trimmed().toString() + suffix;
+}
+
 }  // namespace
 
 Window::Window(QString finalPath, QString partial, QWidget* owner)
@@ -42,12 +77,12 @@ Window::Window(QString finalPath, QString partial, QWidget* owner)
     setWindowTitle(QStringLiteral("下载"));
     const QFileInfo target(m_finalPath);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plain(QStringLiteral("文件：%1").arg(target.fileName())));
-    layout->addWidget(plain(QStringLiteral("保存到：%1").arg(QDir::toNativeSeparators(target.absolutePath()))));
+    layout->addWidget(dialogs::plainLabel(QStringLiteral("文件：%1").arg(target.fileName()), this));
+    layout->addWidget(dialogs::plainLabel(QStringLiteral("保存到：%1").arg(QDir::toNativeSeparators(target.absolutePath())), this));
     m_bar = new QProgressBar(this);
     m_bar->setRange(0, 0);
     layout->addWidget(m_bar);
-    m_status = plain(QStringLiteral("正在下载…"));
+    m_status = dialogs::plainLabel(QStringLiteral("正在下载…"), this);
     layout->addWidget(m_status);
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -75,14 +110,6 @@ void Window::closeEvent(QCloseEvent* event)
     if (!m_settled && m_cancel)
         m_cancel();
     event->accept();
-}
-
-QLabel* Window::plain(const QString& text)
-{
-    auto* label = new QLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
 }
 
 void Window::showProgress(qint64 received, qint64 total)
@@ -175,10 +202,12 @@ QString partialPath(const QString& finalPath, const std::function<bool(const QSt
 
 QString safeFileName(const QString& suggested)
 {
-    QString name = suggested.section(u'/', -1).section(u'\\', -1).trimmed();
-    name.remove(QChar(0));
+    QString name = suggested.section(u'/', -1).section(u'\\', -1);
+    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control || isDirectionMark(c); });
+    name = name.trimmed();
     while (name.startsWith(u'.'))
         name.remove(0, 1);
+    name = fitted(name, kMaxNameBytes);
     return name.isEmpty() ? QStringLiteral("下载") : name;
 }
 
@@ -189,7 +218,8 @@ QString sizeText(qint64 bytes)
         return QStringLiteral("%1 字节").arg(bytes);
     double value = static_cast<double>(bytes) / kUnit;
     for (const char* unit : {"KB", "MB", "GB"}) {
-        if (value < kUnit || unit[0] == 'G')
+        // Shown with one decimal: a value that would round up to 1024.0 is the next unit's 1.0.
+        if (std::round(value * 10) < kUnit * 10 || unit[0] == 'G')
             return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(unit));
         value /= kUnit;
     }

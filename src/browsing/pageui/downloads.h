@@ -40,7 +40,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* plain(const QString& text);
     void finish(const QString& text);
     void discardPartial();
     void cancelOrClose();
@@ -65,7 +64,9 @@ Window* ask(const QString& suggestedName, QWidget* owner);
 // the first n that is not `taken`; empty when none is free.
 QString partialPath(const QString& finalPath, const std::function<bool(const QString&)>& taken);
 
-// A file name the server suggests, reduced to a plain name in one folder.
+// A file name the server suggests, reduced to a plain name in one folder: no folder, no
+// control character or mark that turns the reading direction, no leading dot, and short
+// enough for the temporary name beside it.
 QString safeFileName(const QString& suggested);
 
 // "512 字节", "1.5 KB", "12.0 MB", "2.3 GB".

@@ -1,92 +1,65 @@
 #include "browsing/webengine/certificates.h"
 
+#include "browsing/pageui/askonce.h"
 #include "browsing/pageui/dialogs.h"
 #include "browsing/pageui/texts.h"
 
 #include <QCryptographicHash>
-#include <QHash>
 #include <QPointer>
-#include <QSet>
 #include <QSslCertificate>
-#include <QTimer>
-
-#include <vector>
 
 namespace browsing::webengine::certificates {
 namespace {
 
 using Error = QWebEngineCertificateError;
 
-// Host, error and the certificate's fingerprint: one exception the user allowed.
+// Host, error and the certificate's fingerprint: one exception the user allowed. Whether it
+// can be allowed at all is part of it, so an error that cannot is never let through by a
+// yes given to one that can.
 QString keyOf(const Error& error)
 {
     const QList<QSslCertificate> chain = error.certificateChain();
     const QByteArray print = chain.isEmpty() ? QByteArray() : chain.constFirst().digest(QCryptographicHash::Sha256);
     return error.url().host() + u'|' + QString::number(error.url().port()) + u'|' + QString::number(error.type())
-           + u'|' + QString::fromLatin1(print.toHex());
+           + u'|' + QString::fromLatin1(print.toHex()) + (error.isOverridable() ? u'o' : u'x');
 }
 
-// What the user decided during this run, and the errors waiting for a dialog already open.
-struct Decisions {
-    QSet<QString> allowed;
-    QHash<QString, std::vector<Error>> waiting;
-};
-
+// What the user allowed during this run, and the errors waiting for a dialog already open.
 // Never destroyed: an error still waiting when the program ends must not be answered after
 // the engine has gone.
-Decisions& decisions()
+pageui::AskOnce& decisions()
 {
-    static auto* d = new Decisions;
+    static auto* d = new pageui::AskOnce(pageui::AskOnce::Keep::YesOnly);
     return *d;
 }
 
-void askUser(const QString& key, QPointer<QWidget> parent)
+bool askUser(const Error& error, const QPointer<QWidget>& parent)
 {
-    std::vector<Error>& queue = decisions().waiting[key];
-    if (queue.empty())
-        return;
-    const Error& first = queue.front();
-    const QString host = first.url().host();
-    const bool overridable = first.isOverridable();
-    const QString text = pageui::certificateQuestion(host, reason(first.type(), first.description()), overridable);
-    bool goOn = false;
-    if (overridable)
-        goOn = pageui::dialogs::ask(parent, QStringLiteral("安全警告"), text, QStringLiteral("仍然继续(&C)"),
-                            QStringLiteral("返回(&B)"), QMessageBox::Warning);
-    else
+    const QString text =
+        pageui::certificateQuestion(error.url().host(), reason(error.type(), error.description()), error.isOverridable());
+    if (!error.isOverridable()) {
         pageui::dialogs::tell(parent, QStringLiteral("安全警告"), text, QMessageBox::Critical);
-
-    if (goOn)
-        decisions().allowed.insert(key);
-    std::vector<Error> answered = std::move(decisions().waiting[key]);
-    decisions().waiting.remove(key);
-    for (Error& error : answered) {
-        if (goOn)
-            error.acceptCertificate();
-        else
-            error.rejectCertificate();
+        return false;
     }
+    return pageui::dialogs::ask(parent, QStringLiteral("安全警告"), text, QStringLiteral("仍然继续(&C)"),
+                                QStringLiteral("返回(&B)"), QMessageBox::Warning);
 }
 
 }  // namespace
 
 void handle(const QWebEngineCertificateError& error, QWidget* parent)
 {
-    const QString key = keyOf(error);
+    // The engine waits while the user reads the dialog, which opens once the engine's call
+    // has returned. Further errors of the same kind wait for the same answer.
     Error copy = error;
-    if (error.isOverridable() && decisions().allowed.contains(key)) {
-        copy.acceptCertificate();
-        return;
-    }
-    // The engine waits while the user reads the dialog, which opens once the engine's
-    // call has returned. Further errors of the same kind wait for the same answer.
     copy.defer();
-    std::vector<Error>& queue = decisions().waiting[key];
-    queue.push_back(copy);
-    if (queue.size() > 1)
-        return;
     QPointer<QWidget> owner = parent;
-    QTimer::singleShot(0, [key, owner] { askUser(key, owner); });
+    decisions().ask(keyOf(error), [copy, owner] { return askUser(copy, owner); }, [copy](bool goOn) mutable {
+        if (goOn)
+            copy.acceptCertificate();
+        else
+            copy.rejectCertificate();
+    });
 }
 
 QString reason(QWebEngineCertificateError::Type type, const QString& fallback)

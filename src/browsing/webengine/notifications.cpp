@@ -1,5 +1,7 @@
 #include "browsing/webengine/notifications.h"
 
+#include "browsing/pageui/dialogs.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -48,14 +50,8 @@ protected:
     }
 
 private:
-    QLabel* plain(const QString& text)
-    {
-        auto* label = new QLabel(text, this);
-        // Page text is shown as it is, never as markup.
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        return label;
-    }
+    // Page text is shown as it is, never as markup.
+    QLabel* plain(const QString& text) { return pageui::dialogs::plainLabel(text, this); }
 
     std::unique_ptr<QWebEngineNotification> m_notification;
 };

@@ -3,6 +3,7 @@
 #include "browsing/navigation.h"
 #include "browsing/pageui/dialogs.h"
 #include "browsing/pageui/texts.h"
+#include "common/dialogs.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -132,7 +133,7 @@ bool Page::javaScriptPrompt(const QUrl& securityOrigin, const QString& message, 
                             QString* result)
 {
     QString value = defaultValue;
-    if (!pageui::dialogs::askText(dialogParent(), kScriptCaption, pageui::scriptDialogText(securityOrigin, message), value))
+    if (!::dialogs::inputBox(pageui::scriptDialogText(securityOrigin, message), kScriptCaption, value, dialogParent()))
         return false;
     *result = value;
     return true;

@@ -3,6 +3,7 @@
 #include "browsing/pageui/dialogs.h"
 #include "browsing/pageui/permissions.h"
 #include "browsing/pageui/texts.h"
+#include "common/dialogs.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -64,7 +65,7 @@ bool scriptDialog(WebKitScriptDialog* dialog, WebKitWebView* view, QWidget* pare
     case WEBKIT_SCRIPT_DIALOG_PROMPT: {
         QString value = fromUtf8(webkit_script_dialog_prompt_get_default_text(dialog));
         // A prompt left with Cancel answers null, which the engine gives for no text set.
-        if (pageui::dialogs::askText(parent, kScriptCaption, text, value))
+        if (::dialogs::inputBox(text, kScriptCaption, value, parent))
             webkit_script_dialog_prompt_set_text(dialog, value.toUtf8().constData());
         break;
     }
