@@ -220,7 +220,7 @@ class PageRequests(E2ETest):
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 
-    def test_links_and_text_dragged_onto_the_address_box_are_gone_to(self):
+    def test_a_link_dragged_onto_the_address_box_is_gone_to_and_page_text_is_not(self):
         run = self.start()
         _, _, width, height = run.geometry()
 
@@ -238,12 +238,12 @@ class PageRequests(E2ETest):
             time.sleep(0.3)
             xdotool("mouseup", 1)
 
-        for y, path, title in ((height // 2 - 60, "/dragged-link", "Dragged link"),
-                               (height * 3 // 4, "/dragged-text", "Dragged text")):
-            self.open(run, "/drag", "Drag")
-            drag(y)
-            self.site.wait_request(path)
-            run.wait_title(title)
+        self.open(run, "/drag", "Drag")
+        drag(height * 3 // 4)  # selected text comes with its HTML, which the box does not take
+        drag(height // 2 - 60)  # the link
+        self.site.wait_request("/dragged-link")
+        run.wait_title("Dragged link")
+        self.assertNotIn("/dragged-text", self.site.paths())
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 

@@ -26,6 +26,8 @@ bool dropOnWindow(QWidget* window, const QWidget* page, const QPoint& global, co
         data.setUrls({QUrl(carried.address)});
     else
         data.setText(carried.text);
+    if (carried.address.isEmpty() && !carried.html.isEmpty())
+        data.setHtml(carried.html);
     const QPointF at = target->mapFromGlobal(QPointF(global));
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);

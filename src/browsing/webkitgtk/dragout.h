@@ -10,10 +10,12 @@ class QWidget;
 
 namespace browsing::webkitgtk::dragout {
 
-// What a drag out of the page carries: a link's or picture's address, else the selected text.
+// What a drag out of the page carries: a link's or picture's address, else the selected text
+// with its HTML, as a drag in any browser carries them.
 struct Carried {
     QString address;
     QString text;
+    QString html;
 };
 
 // Drops `carried` on the control at `global` (screen coordinates) in `window` that takes

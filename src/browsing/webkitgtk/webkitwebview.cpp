@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -50,14 +52,19 @@ namespace {
 // their loads to this handler there.
 constexpr char kScriptWorld[] = "sorvane";
 constexpr char kFrameHandler[] = "sorvaneFrame";
-// A drag started in a page says what it carries: "a" and a link's or picture's address, or
-// "t" and the selected text.
+// A drag started in a page says what it carries, as JSON: a link's or picture's address, or
+// the selected text and its HTML.
 constexpr char kDragHandler[] = "sorvaneDrag";
 constexpr char kDragScript[] = R"(addEventListener('dragstart', e => {
   const at = e.target.nodeType === Node.ELEMENT_NODE ? e.target : e.target.parentElement;
   const link = at && at.closest('a[href]');
   const address = link ? link.href : at && at.localName === 'img' ? at.currentSrc || at.src : '';
-  window.webkit.messageHandlers.sorvaneDrag.postMessage(address ? 'a' + address : 't' + getSelection());
+  const selection = getSelection();
+  const html = document.createElement('div');
+  if (!address && selection.rangeCount)
+    html.appendChild(selection.getRangeAt(0).cloneContents());
+  window.webkit.messageHandlers.sorvaneDrag.postMessage(JSON.stringify(
+    address ? {address} : {text: String(selection), html: html.innerHTML}));
 }, true);)";
 
 // Text-size levels 0..4 as zoom factors of the text alone.
@@ -401,10 +408,10 @@ void GtkWebView::wire()
     on(m_content, QByteArray(QByteArrayLiteral("script-message-received::") + kDragHandler).constData(),
        [](WebKitUserContentManager*, WebKitJavascriptResult* result, GtkWebView* self) {
            char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-           const QString message = fromUtf8(text);
+           const QJsonObject carried = QJsonDocument::fromJson(QByteArray(text)).object();
            g_free(text);
-           self->m_dragged = message.startsWith(u'a') ? dragout::Carried{message.mid(1), QString()}
-                                                      : dragout::Carried{QString(), message.mid(1)};
+           self->m_dragged = {carried.value(u"address").toString(), carried.value(u"text").toString(),
+                              carried.value(u"html").toString()};
        },
        this);
     webkit_user_content_manager_register_script_message_handler_in_world(m_content, kDragHandler, kScriptWorld);
