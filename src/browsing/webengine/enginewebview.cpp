@@ -11,6 +11,7 @@
 #include "browsing/webengine/page.h"
 #include "browsing/webengine/permissions.h"
 #include "browsing/webengine/profile.h"
+#include "common/files.h"
 #include "common/text.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
@@ -368,6 +370,27 @@ void EngineWebView::print()
     QPrintDialog dialog(&printer(), m_box->window());
     if (dialog.exec() != QDialog::Accepted)
         return;
+    QPrinter& chosen = printer();
+    if (chosen.outputFormat() == QPrinter::PdfFormat && !chosen.outputFileName().isEmpty()) {
+        // Printing to a file: the engine's own PDF, its text kept as text (the view's print
+        // draws pictures of the pages).
+        QByteArray pdf;
+        bool done = false;
+        QEventLoop wait;
+        m_view->page()->printToPdf(
+            [&](const QByteArray& bytes) {
+                pdf = bytes;
+                done = true;
+                wait.quit();
+            },
+            chosen.pageLayout(), chosen.pageRanges());
+        if (!done)
+            wait.exec();
+        if (pdf.isEmpty() || !files::writeAll(chosen.outputFileName(), pdf))
+            pageui::dialogs::tell(m_box->window(), QStringLiteral("打印"), QStringLiteral("无法打印这个网页。"),
+                                  QMessageBox::Warning);
+        return;
+    }
     QEventLoop wait;
     QObject::connect(m_view, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
     m_view->print(&printer());
