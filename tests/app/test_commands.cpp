@@ -54,6 +54,20 @@ TEST_F(WindowTest, ToolbarButtonsAndMenuItemsIssueTheirCommands)
     }
 }
 
+// The separator and numbers that no button carries do nothing.
+TEST_F(WindowTest, ToolbarNumbersWithoutAButtonDoNothing)
+{
+    window->addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
+    const qsizetype navigated = view->navigations.size();
+    for (const int number : {0, 9, -1, 100}) {
+        Q_EMIT window->toolbarButtonClicked(number);
+        EXPECT_TRUE(view->commands.empty()) << number;
+    }
+    EXPECT_EQ(view->navigations.size(), navigated);
+    EXPECT_EQ(window->addressBox->count(), 0);
+    EXPECT_FALSE(window->favouritesList->isHidden());
+}
+
 TEST_F(WindowTest, GoFromTheButtonEnterAndButtonSix)
 {
     window->addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
