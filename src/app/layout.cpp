@@ -80,7 +80,7 @@ void hidePanel(MainWindow& window)
     setLeft(view, kHiddenViewLeft);
     setWidth(view, f.W - 20);
     followView(window, f);
-    settings::write(QStringLiteral("SCJ"), QStringLiteral("1"));
+    settings::setPanelHidden(true);
 }
 
 void showPanel(MainWindow& window)
@@ -95,7 +95,7 @@ void showPanel(MainWindow& window)
     list->setVisible(true);
     window.panelCloseButton->setVisible(true);
     followView(window, f);
-    settings::write(QStringLiteral("SCJ"), QStringLiteral("2"));
+    settings::setPanelHidden(false);
 }
 
 void togglePanel(MainWindow& window)
@@ -108,7 +108,7 @@ void togglePanel(MainWindow& window)
 
 void restorePanelState(MainWindow& window)
 {
-    if (settings::read(QStringLiteral("SCJ"), QStringLiteral("2")) == u"1")
+    if (settings::panelHidden())
         hidePanel(window);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Keeping the controls in place as the window's size changes, and hiding and showing the
-// favourites panel (the list with its close button). The panel's state is stored as "SCJ".
+// favourites panel (the list with its close button), whose state the settings file keeps.
 
 namespace app {
 class MainWindow;
@@ -21,7 +21,7 @@ void relayout(MainWindow& window);
 void hidePanel(MainWindow& window);
 void showPanel(MainWindow& window);
 void togglePanel(MainWindow& window);
-// Start-up: hides the panel when "SCJ" is exactly "1".
+// Start-up: hides the panel when the settings file says it was hidden.
 void restorePanelState(MainWindow& window);
 
 }  // namespace layout
