@@ -147,7 +147,7 @@ void wire(MainWindow& w)
 const std::array<StartupStep, 10>& startupSteps()
 {
     static const std::array<StartupStep, 10> steps = {{
-        {"apply skin", [](MainWindow&) { skin::apply(8); }},
+        {"apply skin", [](MainWindow&) { skin::apply(skin::kStartupSkin); }},
         {"enable opacity", [](MainWindow& w) { tray::enableOpacity(w); }},
         {"offline off", [](MainWindow& w) { w.webView().setOffline(false); }},
         {"restore panel state", [](MainWindow& w) { layout::restorePanelState(w); }},
