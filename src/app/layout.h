@@ -9,10 +9,13 @@ namespace layout {
 
 // The numbers the formulas start from, read from the controls at the moment of use.
 struct Frame {
-    int W;  // the window's outer width, frame included
-    int B;  // the bottom of the address toolbar
-    int S;  // the top of the status bar
+    int outerWidth;     // the window's, frame included (W of the formulas)
+    int addressBottom;  // the bottom of the address toolbar (B)
+    int statusTop;      // the top of the status bar (S)
 };
+
+// A control's width or height: below 0 becomes 0, above 32627 becomes 32627.
+int clampSize(int value);
 
 Frame frameOf(const MainWindow& window);
 bool panelShown(const MainWindow& window);

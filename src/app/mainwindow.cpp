@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/controls.h"
+#include "app/layout.h"
 #include "app/pictures.h"
 #include "common/lifecycle.h"
 
@@ -31,12 +32,9 @@
 namespace app {
 namespace {
 
-// Control sizes are clamped the way the original toolkit does.
-int clampSize(int value) { return std::clamp(value, 0, 32627); }
-
 void place(QWidget* widget, int x, int y, int w, int h)
 {
-    widget->setGeometry(x, y, clampSize(w), clampSize(h));
+    widget->setGeometry(x, y, layout::clampSize(w), layout::clampSize(h));
 }
 
 template <class T>
