@@ -144,7 +144,7 @@ TEST_F(WindowTest, LongAddressesAreNavigatedAndKeptWhole)
     EXPECT_EQ(window->addressBox->currentText(), listed);
 
     // The engine's own address (event 5) is shown whole too.
-    view->raise5(typed + QStringLiteral("&more"));
+    view->raiseDocumentComplete(typed + QStringLiteral("&more"));
     EXPECT_EQ(window->addressBox->currentText(), typed + QStringLiteral("&more"));
 }
 
@@ -182,7 +182,8 @@ TEST(TrayClicks, EventsOneAndThreeComeOnTheRelease)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<int> raised;
-        app::tray::Clicks clicks([&raised](int value) { raised.push_back(value); }, nullptr);
+        app::tray::Clicks clicks([&raised](app::tray::TrayEvent event) { raised.push_back(static_cast<int>(event)); },
+                                nullptr);
         for (const Step& step : c.steps) {
             raised.clear();
             if (step.kind == Step::Report)
@@ -204,39 +205,39 @@ TEST_F(WindowTest, SearchButtonQueriesTheDefaultSite)
 
 TEST_F(WindowTest, BackAndForwardFollowTheEngineInToolbarAndMenu)
 {
-    view->raise8(browsing::Back, true);
+    view->raiseCommandStateChanged(browsing::Back, true);
     EXPECT_TRUE(window->toolbarButton(1)->isEnabled());
     EXPECT_TRUE(window->item(Item::Back)->isEnabled());
     EXPECT_FALSE(window->toolbarButton(2)->isEnabled());
-    view->raise8(browsing::Forward, true);
-    view->raise8(browsing::Back, false);
+    view->raiseCommandStateChanged(browsing::Forward, true);
+    view->raiseCommandStateChanged(browsing::Back, false);
     EXPECT_FALSE(window->toolbarButton(1)->isEnabled());
     EXPECT_FALSE(window->item(Item::Back)->isEnabled());
     EXPECT_TRUE(window->toolbarButton(2)->isEnabled());
     EXPECT_TRUE(window->item(Item::Forward)->isEnabled());
-    view->raise8(4, false);  // other commands are not reported
+    view->raiseCommandStateChanged(4, false);  // other commands are not reported
     EXPECT_TRUE(window->item(Item::Refresh)->isEnabled());
 }
 
 TEST_F(WindowTest, EventsFeedTheStatusBarCaptionAndAddressBox)
 {
     view->currentTitleText = QStringLiteral("页");
-    EXPECT_TRUE(view->raise0(QStringLiteral("http://127.0.0.1/x")));
+    EXPECT_TRUE(view->raiseNavigationStarting(QStringLiteral("http://127.0.0.1/x")));
     EXPECT_EQ(window->statusBar->text(), QStringLiteral("正在行动中“http://127.0.0.1/x”"));
-    view->raise3(50, 100);
+    view->raiseDownloadProgress(50, 100);
     EXPECT_EQ(window->progressBar->value(), 50);
-    view->raise7(QStringLiteral("标题"));
+    view->raiseTitleChanged(QStringLiteral("标题"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("标题"));
-    view->raise5(QStringLiteral("http://127.0.0.1/x/"));
+    view->raiseDocumentComplete(QStringLiteral("http://127.0.0.1/x/"));
     EXPECT_EQ(window->statusBar->text(), QStringLiteral("就这样吧！"));
     EXPECT_EQ(window->addressBox->currentText(), QStringLiteral("http://127.0.0.1/x/"));
 }
 
 TEST_F(WindowTest, NewWindowRequestsStayInTheView)
 {
-    EXPECT_TRUE(view->raise9());
-    view->raise6(QStringLiteral("http://127.0.0.1/popup"));
-    EXPECT_FALSE(view->raise9());
+    EXPECT_TRUE(view->raiseNewWindowRequested());
+    view->raiseStatusTextChanged(QStringLiteral("http://127.0.0.1/popup"));
+    EXPECT_FALSE(view->raiseNewWindowRequested());
     EXPECT_EQ(view->navigations.last(), QStringLiteral("http://127.0.0.1/popup"));
 }
 
@@ -273,7 +274,7 @@ TEST_F(WindowTest, DropsRunTheGoActionTextFirst)
 
 TEST_F(WindowTest, OpacitySliderSetsAlphaOnceLayered)
 {
-    app::startupSteps().at(1).run(*window);  // enable opacity
+    app::tray::enableOpacity(*window);
     EXPECT_TRUE(platform::GetWindowLongA(window.get(), platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED);
     EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
     for (int key : {Qt::Key_End, Qt::Key_Home}) {

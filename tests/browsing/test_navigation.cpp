@@ -125,7 +125,7 @@ TEST_F(Navigation, NewWindowRedirect)
     };
     for (const Case& c : cases) {
         FakeWebView v(&parent);
-        v.raise6(c.status);
+        v.raiseStatusTextChanged(c.status);
         EXPECT_EQ(browsing::newWindowRedirect(v), c.engineOpens) << c.status.toStdString();
         EXPECT_EQ(v.navigations, c.navigations);
     }

@@ -36,16 +36,17 @@ public:
     QString encodedAddress() const override { return encodedUrl.isNull() ? currentUrl : encodedUrl; }
     QString currentTitleText;
 
-    bool raise0(const QString& address) { return raiseNavigationStarting(address); }
-    void raise1(const QString& address) { raiseNavigationCompleted(address); }
-    void raise2() { raiseDownloadBegins(); }
-    void raise3(qint64 progress, qint64 maximum) { raiseDownloadProgress(progress, maximum); }
-    void raise4() { raiseDownloadComplete(); }
-    void raise5(const QString& address) { raiseDocumentComplete(address); }
-    void raise6(const QString& text) { raiseStatusTextChanged(text); }
-    void raise7(const QString& title) { raiseTitleChanged(title); }
-    void raise8(int command, bool enabled) { raiseCommandStateChanged(command, enabled); }
-    bool raise9() { return raiseNewWindowRequested(); }
+    // The ten events, raised as an engine raises them (0 navigation starting .. 9 new window).
+    using WebView::raiseNavigationStarting;
+    using WebView::raiseNavigationCompleted;
+    using WebView::raiseDownloadBegins;
+    using WebView::raiseDownloadProgress;
+    using WebView::raiseDownloadComplete;
+    using WebView::raiseDocumentComplete;
+    using WebView::raiseStatusTextChanged;
+    using WebView::raiseTitleChanged;
+    using WebView::raiseCommandStateChanged;
+    using WebView::raiseNewWindowRequested;
 
 protected:
     void applyTextSize(int level) override { log.append(QStringLiteral("text size %1").arg(level)); }
