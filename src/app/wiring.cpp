@@ -42,7 +42,7 @@ public:
                     window.addressBox}),
           m_window(window) {}
 
-    void commandStateChanged(int command, bool enabled) override
+    void commandStateChanged(browsing::Command command, bool enabled) override
     {
         if (!active())
             return;

@@ -34,15 +34,15 @@ using app::Item;
 
 TEST_F(WindowTest, ToolbarButtonsAndMenuItemsIssueTheirCommands)
 {
-    const std::pair<int, int> buttons[] = {{1, browsing::Back}, {2, browsing::Forward}, {3, browsing::Stop},
+    const std::pair<int, browsing::Command> buttons[] = {{1, browsing::Back}, {2, browsing::Forward}, {3, browsing::Stop},
                                            {4, browsing::Refresh}, {5, browsing::EngineHome}, {8, browsing::Print}};
     for (const auto& [number, command] : buttons) {
         view->commands.clear();
         window->toolbarButton(number)->setEnabled(true);  // hidden and disabled buttons are never clicked by a user
         Q_EMIT window->toolbarButtonClicked(number);
-        EXPECT_EQ(view->commands, std::vector<int>{command}) << "button " << number;
+        EXPECT_EQ(view->commands, std::vector{command}) << "button " << number;
     }
-    const std::pair<Item, int> items[] = {{Item::SaveAs, browsing::SaveAs},   {Item::Print, browsing::Print},
+    const std::pair<Item, browsing::Command> items[] = {{Item::SaveAs, browsing::SaveAs},   {Item::Print, browsing::Print},
                                           {Item::PrintPreview, browsing::PrintPreview}, {Item::PageSetup, browsing::PageSetup},
                                           {Item::Forward, browsing::Forward}, {Item::Back, browsing::Back},
                                           {Item::Refresh, browsing::Refresh}, {Item::Stop, browsing::Stop}};
@@ -50,7 +50,7 @@ TEST_F(WindowTest, ToolbarButtonsAndMenuItemsIssueTheirCommands)
         view->commands.clear();
         window->item(item)->setEnabled(true);
         window->item(item)->trigger();
-        EXPECT_EQ(view->commands, std::vector<int>{command}) << static_cast<int>(item);
+        EXPECT_EQ(view->commands, std::vector{command}) << static_cast<int>(item);
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(WindowTest, BackAndForwardFollowTheEngineInToolbarAndMenu)
     EXPECT_FALSE(window->item(Item::Back)->isEnabled());
     EXPECT_TRUE(window->toolbarButton(2)->isEnabled());
     EXPECT_TRUE(window->item(Item::Forward)->isEnabled());
-    view->raiseCommandStateChanged(4, false);  // other commands are not reported
+    view->raiseCommandStateChanged(browsing::Refresh, false);  // other commands are not reported
     EXPECT_TRUE(window->item(Item::Refresh)->isEnabled());
 }
 

@@ -21,11 +21,15 @@ public:
 
     QWidget* widget() override { return m_widget; }
     void navigate(const QString& address) override;
-    void command(int number) override { commands.push_back(number); log.append(QStringLiteral("command %1").arg(number)); }
+    void command(browsing::Command command) override
+    {
+        commands.push_back(command);
+        log.append(QStringLiteral("command %1").arg(static_cast<int>(command)));
+    }
 
     // What the program did, in order.
     QStringList navigations;
-    std::vector<int> commands;
+    std::vector<browsing::Command> commands;
     QStringList log;
     // Called at each navigate, so a test can look at the window at that moment.
     std::function<void(const QString&)> onNavigate;
