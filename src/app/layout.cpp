@@ -21,13 +21,10 @@ constexpr int kGap = 2;
 constexpr int kPanelToView = 4;
 constexpr int kHiddenViewLeft = 2;
 
-// A width or height below 0 becomes 0, above 32627 becomes 32627.
-int size(int value) { return std::clamp(value, 0, 32627); }
-
 void setLeft(QWidget* w, int left) { w->move(left, w->y()); }
 void setTop(QWidget* w, int top) { w->move(w->x(), top); }
-void setWidth(QWidget* w, int width) { w->resize(size(width), w->height()); }
-void setHeight(QWidget* w, int height) { w->resize(w->width(), size(height)); }
+void setWidth(QWidget* w, int width) { w->resize(clampSize(width), w->height()); }
+void setHeight(QWidget* w, int height) { w->resize(w->width(), clampSize(height)); }
 
 // The progress bar follows the web view along its lower edge.
 void followView(MainWindow& window, const Frame& f)
@@ -35,10 +32,12 @@ void followView(MainWindow& window, const Frame& f)
     QWidget* view = window.webViewWidget();
     setLeft(window.progressBar, view->x());
     setWidth(window.progressBar, view->width());
-    setTop(window.progressBar, f.S - window.progressBar->height());
+    setTop(window.progressBar, f.statusTop - window.progressBar->height());
 }
 
 }  // namespace
+
+int clampSize(int value) { return std::clamp(value, 0, 32627); }
 
 Frame frameOf(const MainWindow& window)
 {
@@ -55,18 +54,18 @@ void relayout(MainWindow& window)
     QWidget* view = window.webViewWidget();
 
     setLeft(list, 0);
-    setTop(list, f.B + kGap);
-    setHeight(list, f.S - list->y() - kGap);
-    setTop(view, f.B + kGap);
+    setTop(list, f.addressBottom + kGap);
+    setHeight(list, f.statusTop - list->y() - kGap);
+    setTop(view, f.addressBottom + kGap);
     if (panelShown(window)) {
         setLeft(view, list->width() + kPanelToView);
-        setWidth(view, f.W - list->width() - 20);
+        setWidth(view, f.outerWidth - list->width() - 20);
     } else {
-        setWidth(view, f.W - 10);
+        setWidth(view, f.outerWidth - 10);
     }
-    setHeight(view, f.S - view->y() - kGap);
-    setLeft(window.goButton, f.W - window.goButton->width() - 20);
-    setWidth(window.addressBox, f.W - window.addressLabel->width() - window.goButton->width() - 40);
+    setHeight(view, f.statusTop - view->y() - kGap);
+    setLeft(window.goButton, f.outerWidth - window.goButton->width() - 20);
+    setWidth(window.addressBox, f.outerWidth - window.addressLabel->width() - window.goButton->width() - 40);
     followView(window, f);
 }
 
@@ -78,9 +77,9 @@ void hidePanel(MainWindow& window)
     window.panelCloseButton->setVisible(false);
     setWidth(window.favouritesList, 0);
     setLeft(view, kHiddenViewLeft);
-    setWidth(view, f.W - 20);
+    setWidth(view, f.outerWidth - 20);
     followView(window, f);
-    settings::write(QStringLiteral("SCJ"), QStringLiteral("1"));
+    settings::setPanelHidden(true);
 }
 
 void showPanel(MainWindow& window)
@@ -89,13 +88,13 @@ void showPanel(MainWindow& window)
     QTreeWidget* list = window.favouritesList;
     QWidget* view = window.webViewWidget();
     setWidth(list, kPanelWidth);
-    setHeight(list, f.S - list->y() - kGap);
+    setHeight(list, f.statusTop - list->y() - kGap);
     setLeft(view, list->width() + kPanelToView);
-    setWidth(view, f.W - list->width() - 20);
+    setWidth(view, f.outerWidth - list->width() - 20);
     list->setVisible(true);
     window.panelCloseButton->setVisible(true);
     followView(window, f);
-    settings::write(QStringLiteral("SCJ"), QStringLiteral("2"));
+    settings::setPanelHidden(false);
 }
 
 void togglePanel(MainWindow& window)
@@ -108,7 +107,7 @@ void togglePanel(MainWindow& window)
 
 void restorePanelState(MainWindow& window)
 {
-    if (settings::read(QStringLiteral("SCJ"), QStringLiteral("2")) == u"1")
+    if (settings::panelHidden())
         hidePanel(window);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Keeping the controls in place as the window's size changes, and hiding and showing the
-// favourites panel (the list with its close button). The panel's state is stored as "SCJ".
+// favourites panel (the list with its close button), whose state the settings file keeps.
 
 namespace app {
 class MainWindow;
@@ -9,10 +9,13 @@ namespace layout {
 
 // The numbers the formulas start from, read from the controls at the moment of use.
 struct Frame {
-    int W;  // the window's outer width, frame included
-    int B;  // the bottom of the address toolbar
-    int S;  // the top of the status bar
+    int outerWidth;     // the window's, frame included (W of the formulas)
+    int addressBottom;  // the bottom of the address toolbar (B)
+    int statusTop;      // the top of the status bar (S)
 };
+
+// A control's width or height: below 0 becomes 0, above 32627 becomes 32627.
+int clampSize(int value);
 
 Frame frameOf(const MainWindow& window);
 bool panelShown(const MainWindow& window);
@@ -21,7 +24,7 @@ void relayout(MainWindow& window);
 void hidePanel(MainWindow& window);
 void showPanel(MainWindow& window);
 void togglePanel(MainWindow& window);
-// Start-up: hides the panel when "SCJ" is exactly "1".
+// Start-up: hides the panel when the settings file says it was hidden.
 void restorePanelState(MainWindow& window);
 
 }  // namespace layout

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/controls.h"
+#include "app/layout.h"
 #include "app/pictures.h"
 #include "common/lifecycle.h"
 
@@ -26,92 +27,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace app {
 namespace {
 
-// Control sizes are clamped the way the original toolkit does.
-int clampSize(int value) { return std::clamp(value, 0, 32627); }
-
 void place(QWidget* widget, int x, int y, int w, int h)
 {
-    widget->setGeometry(x, y, clampSize(w), clampSize(h));
+    widget->setGeometry(x, y, layout::clampSize(w), layout::clampSize(h));
 }
-
-enum RowFlag : unsigned { Disabled = 1, Checkable = 2, Checked = 4 };
-
-struct MenuRow {
-    int level;          // 0 menu, 1 item, 2 sub-item
-    const char* text;   // "-" is a separator
-    const char* shortcut;
-    Item item;          // Item::Count for menus and separators
-    unsigned flags;
-};
-
-// The menu bar, in order.
-constexpr MenuRow kMenuBar[] = {
-    {0, "文件(&F)", "", Item::Count, 0},
-    {1, "新建(&W)", "Ctrl+N", Item::NewWindow, 0},
-    {1, "另存为(&A)", "", Item::SaveAs, 0},
-    {1, "-", "", Item::Count, 0},
-    {1, "打印(&P)", "Ctrl+P", Item::Print, 0},
-    {1, "打印预览(&V)", "", Item::PrintPreview, 0},
-    {1, "页面设置(&U)", "", Item::PageSetup, 0},
-    {1, "-", "", Item::Count, 0},
-    {1, "退出(&Q)", "Ctrl+Q", Item::Quit, 0},
-    {0, "查看(&V)", "", Item::Count, 0},
-    {1, "前进(&F)", "", Item::Forward, Disabled},
-    {1, "后退(&B)", "", Item::Back, Disabled},
-    {1, "刷新(&R)", "F5", Item::Refresh, 0},
-    {1, "停止(&P)", "", Item::Stop, 0},
-    {1, "-", "", Item::Count, 0},
-    {1, "查看网页源码", "", Item::ViewSource, 0},
-    {0, "收藏(&A)", "", Item::Count, 0},
-    {1, "添加到收藏夹(&A)", "", Item::AddFavourite, 0},
-    {0, "设置(&G)", "", Item::Count, 0},
-    {1, "主页(&H)", "", Item::HomePage, 0},
-    {1, "字体(&T)", "", Item::Count, 0},
-    {2, "较小", "", Item::TextSize0, Checkable},
-    {2, "小", "", Item::TextSize1, Checkable},
-    {2, "中等", "", Item::TextSize2, Checkable | Checked},
-    {2, "大", "", Item::TextSize3, Checkable},
-    {2, "较大", "", Item::TextSize4, Checkable},
-    {0, "工具(&T)", "", Item::Count, 0},
-    {1, "截图(&P)", "", Item::Count, 0},
-    {2, "开始截图", "", Item::Screenshot, 0},
-    {0, "帮助(&H)", "", Item::Count, 0},
-    {1, "关于(&G)...", "", Item::About, 0},
-};
-
-// The two menus the menu bar leaves out; the program shows them only as popups.
-constexpr MenuRow kPopups[] = {
-    {0, "菜单", "", Item::Count, 0},
-    {1, "添加(&A)", "", Item::PanelAdd, 0},
-    {1, "删除(&D)", "", Item::PanelDelete, 0},
-    {1, "打开收藏夹目录(&F)", "", Item::PanelOpenFolder, 0},
-    {0, "托盘菜单", "", Item::Count, 0},
-    {1, "显示窗口(&L)", "", Item::TrayShow, 0},
-    {1, "结束(&X)", "", Item::TrayEnd, 0},
-};
-
-struct ToolbarRow {
-    const char* text;
-    pictures::Button picture;
-    bool enabled;
-    bool visible;
-};
-
-// Buttons 1..8; button 0 is the separator.
-constexpr ToolbarRow kToolbar[] = {
-    {"后退", pictures::Button::Back, false, true},
-    {"前进", pictures::Button::Forward, false, true},
-    {"停止", pictures::Button::Stop, true, false},
-    {"刷新", pictures::Button::Refresh, true, true},
-    {"主页", pictures::Button::Home, true, true},
-    {"搜索", pictures::Button::Search, true, false},
-    {"收藏", pictures::Button::Favourites, true, true},
-    {"打印", pictures::Button::Print, true, false},
-};
 
 template <class T>
 T* named(T* object, const char* objectName)
@@ -168,46 +92,49 @@ void MainWindow::buildMenus()
     menuBar->setObjectName(QStringLiteral("菜单栏"));
     menuBar->setNativeMenuBar(false);
 
-    auto build = [this](const auto& rows, auto addTopMenu) {
-        QMenu* menu = nullptr;
-        QMenu* submenu = nullptr;
-        for (const MenuRow& row : rows) {
-            const QString text = QString::fromUtf8(row.text);
-            if (row.level == 0) {
-                menu = addTopMenu(text);
-                submenu = nullptr;
-                continue;
+    const std::span<const CommandRow> rows = commands();
+    m_items.assign(rows.size(), nullptr);
+    QMenu* menu = nullptr;
+    QMenu* submenu = nullptr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CommandRow& row = rows[i];
+        if (row.menu || row.popup) {
+            if (row.menu) {
+                menu = menuBar->addMenu(QString::fromUtf8(row.menu));
+            } else {
+                // The favourites context menu comes first, then the tray menu.
+                menu = new QMenu(QString::fromUtf8(row.popup), this);
+                (favouritesMenu ? trayMenu : favouritesMenu) = menu;
             }
-            QMenu* into = row.level == 2 ? submenu : menu;
-            if (row.level == 1)
-                submenu = nullptr;
-            if (text == u"-") {
-                into->addSeparator();
-                continue;
-            }
-            if (row.item == Item::Count) {
-                submenu = into->addMenu(text);
-                continue;
-            }
-            QAction* action = into->addAction(text);
-            action->setEnabled(!(row.flags & Disabled));
-            action->setCheckable(row.flags & Checkable);
-            action->setChecked(row.flags & Checked);
-            if (*row.shortcut) {
-                action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
-                action->setShortcutContext(Qt::WindowShortcut);
-                addAction(action);
-                m_accelerators.append(action);
-            }
-            m_items.at(static_cast<size_t>(row.item)) = action;
+            submenu = nullptr;
+            continue;
         }
-    };
-    build(kMenuBar, [this](const QString& title) { return menuBar->addMenu(title); });
-    build(kPopups, [this](const QString& title) {
-        auto* popup = new QMenu(title, this);
-        (favouritesMenu ? trayMenu : favouritesMenu) = popup;
-        return popup;
-    });
+        if (row.submenu) {
+            submenu = menu->addMenu(QString::fromUtf8(row.submenu));
+            continue;
+        }
+        if (!row.itemText())
+            continue;  // on the toolbar only
+        QMenu* into = row.subitem ? submenu : menu;
+        if (row.item)
+            submenu = nullptr;
+        const QString text = QString::fromUtf8(row.itemText());
+        if (text == u"-") {
+            into->addSeparator();
+            continue;
+        }
+        QAction* action = into->addAction(text);
+        action->setEnabled(!(row.state & Disabled));
+        action->setCheckable(row.state & Checkable);
+        action->setChecked(row.state & Checked);
+        if (*row.shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+            m_accelerators.append(action);
+        }
+        m_items[i] = action;
+    }
 }
 
 void MainWindow::buildControls(const browsing::WebViewFactory& webViewFactory)
@@ -345,13 +272,13 @@ void MainWindow::buildNavigationToolbar()
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->setFocusPolicy(Qt::NoFocus);
 
-    m_toolbarButtons[0] = bar->addSeparator();
-    for (int number = 1; number < kToolbarButtons; ++number) {
-        const ToolbarRow& row = kToolbar[number - 1];
-        QAction* action = bar->addAction(pictures::toolbarButton(row.picture), QString::fromUtf8(row.text));
-        action->setEnabled(row.enabled);
-        action->setVisible(row.visible);
-        m_toolbarButtons[number] = action;
+    m_toolbarButtons = {bar->addSeparator()};
+    for (int number = 1; const CommandRow* row = toolbarCommand(number); ++number) {
+        const ToolbarButton& button = row->button;
+        QAction* action = bar->addAction(pictures::toolbarButton(button.picture), QString::fromUtf8(button.text));
+        action->setEnabled(!(button.state & Disabled));
+        action->setVisible(!(button.state & Hidden));
+        m_toolbarButtons.push_back(action);
         connect(action, &QAction::triggered, this, [this, number] { Q_EMIT toolbarButtonClicked(number); });
     }
 }
@@ -362,6 +289,18 @@ void MainWindow::setViewEvents(std::unique_ptr<browsing::WebViewEvents> events)
 {
     m_viewEvents = std::move(events);
     m_webView->setEvents(m_viewEvents.get());
+}
+
+QAction* MainWindow::itemOf(const CommandRow& row) const
+{
+    return m_items.at(static_cast<size_t>(&row - commands().data()));
+}
+
+QAction* MainWindow::item(Item role) const
+{
+    const std::span<const CommandRow> rows = commands();
+    const auto row = std::find_if(rows.begin(), rows.end(), [role](const CommandRow& r) { return r.role == role; });
+    return itemOf(*row);
 }
 
 QList<QAction*> MainWindow::textSizeItems() const

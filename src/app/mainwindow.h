@@ -3,14 +3,15 @@
 // toolbar, the menu bar and the two popup menus that the menu bar leaves out. Behaviour
 // lives elsewhere (wiring.cpp connects it); this class only declares and docks.
 
+#include "app/commands.h"
 #include "browsing/webview.h"
 
 #include <QList>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -33,25 +34,11 @@ class DropTarget;
 class SaveDialogControl;
 class StatusBar;
 
-// Menu items and popup items, by role.
-enum class Item {
-    NewWindow, SaveAs, Print, PrintPreview, PageSetup, Quit,
-    Forward, Back, Refresh, Stop, ViewSource,
-    AddFavourite,
-    HomePage, TextSize0, TextSize1, TextSize2, TextSize3, TextSize4,
-    Screenshot,
-    About,
-    PanelAdd, PanelDelete, PanelOpenFolder,
-    TrayShow, TrayEnd,
-    Count
-};
-
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDesignedWidth = 1061;
     static constexpr int kDesignedHeight = 514;
-    static constexpr int kToolbarButtons = 9;
 
     explicit MainWindow(const browsing::WebViewFactory& webViewFactory);
     ~MainWindow() override;
@@ -84,8 +71,10 @@ public:
     void setViewEvents(std::unique_ptr<browsing::WebViewEvents> events);
 
     // The navigation toolbar's buttons by number, the separator (0) included.
-    QAction* toolbarButton(int number) const { return m_toolbarButtons.at(number); }
-    QAction* item(Item role) const { return m_items.at(static_cast<size_t>(role)); }
+    QAction* toolbarButton(int number) const { return m_toolbarButtons.at(static_cast<size_t>(number)); }
+    // The menu item of a command row; nullptr for a row that makes none.
+    QAction* itemOf(const CommandRow& row) const;
+    QAction* item(Item role) const;
     QList<QAction*> textSizeItems() const;
     QMenu* favouritesMenu = nullptr;  // "菜单", popup only
     QMenu* trayMenu = nullptr;        // "托盘菜单", popup only
@@ -136,8 +125,8 @@ private:
 
     std::unique_ptr<browsing::WebViewEvents> m_viewEvents;
     std::unique_ptr<browsing::WebView> m_webView;
-    std::array<QAction*, kToolbarButtons> m_toolbarButtons {};
-    std::array<QAction*, static_cast<size_t>(Item::Count)> m_items {};
+    std::vector<QAction*> m_toolbarButtons;  // by number
+    std::vector<QAction*> m_items;           // by row of commands()
     QList<QAction*> m_accelerators;
     bool m_destroyingRaised = false;
     bool m_outerSizeFitted = false;

@@ -32,14 +32,14 @@ void install(MainWindow& window)
 {
     auto* icon = new QSystemTrayIcon(window.windowIcon(), &window);
     icon->setObjectName(QStringLiteral("托盘图标"));
-    auto* clicks = new Clicks(lifecycle::guarded([&window](int value) { trayEvent(window, value); }), icon);
+    auto* clicks = new Clicks(lifecycle::guarded([&window](TrayEvent event) { trayEvent(window, event); }), icon);
     QObject::connect(icon, &QSystemTrayIcon::activated, clicks, [clicks](QSystemTrayIcon::ActivationReason reason) {
         clicks->report(reason, QGuiApplication::mouseButtons());
     });
     icon->show();
 }
 
-Clicks::Clicks(std::function<void(int)> raise, QObject* parent) : QObject(parent), m_raise(std::move(raise))
+Clicks::Clicks(std::function<void(TrayEvent)> raise, QObject* parent) : QObject(parent), m_raise(std::move(raise))
 {
     qApp->installEventFilter(this);
 }
@@ -49,26 +49,26 @@ void Clicks::report(QSystemTrayIcon::ActivationReason reason, Qt::MouseButtons h
     m_waitingFor = Qt::NoButton;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        m_value = 1;
+        m_event = TrayEvent::LeftReleased;
         break;
     case QSystemTrayIcon::Context:
-        m_value = 3;
+        m_event = TrayEvent::RightReleased;
         break;
     case QSystemTrayIcon::DoubleClick:
-        // The second press of a double click: 2 now, and 1 at its release.
-        m_raise(2);
-        m_value = 1;
+        // The second press of a double click: the double click now, and a left release at its release.
+        m_raise(TrayEvent::LeftDoubleClick);
+        m_event = TrayEvent::LeftReleased;
         if (!(held & Qt::LeftButton))
             return;
         break;
     default:
         return;
     }
-    const Qt::MouseButton button = m_value == 3 ? Qt::RightButton : Qt::LeftButton;
+    const Qt::MouseButton button = m_event == TrayEvent::RightReleased ? Qt::RightButton : Qt::LeftButton;
     if (held & button)
         m_waitingFor = button;
     else
-        m_raise(m_value);
+        m_raise(m_event);
 }
 
 void Clicks::released(Qt::MouseButton button)
@@ -76,7 +76,7 @@ void Clicks::released(Qt::MouseButton button)
     if (m_waitingFor == Qt::NoButton || button != m_waitingFor)
         return;
     m_waitingFor = Qt::NoButton;
-    m_raise(m_value);
+    m_raise(m_event);
 }
 
 bool Clicks::eventFilter(QObject*, QEvent* event)
@@ -86,11 +86,11 @@ bool Clicks::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-void trayEvent(MainWindow& window, int value)
+void trayEvent(MainWindow& window, TrayEvent event)
 {
-    if (value == 2) {
+    if (event == TrayEvent::LeftDoubleClick) {
         showWindow(window);
-    } else if (value == 3) {
+    } else if (event == TrayEvent::RightReleased) {
         window.activateWindow();
         QMenu* menu = window.trayMenu;
         const QPoint pointer = QCursor::pos();

@@ -19,18 +19,23 @@ void setOpacity(MainWindow& window, int alpha);
 // Start-up: the notification-area icon with the program's icon and no tooltip. It goes with
 // the window.
 void install(MainWindow& window);
-// 1 left button released, 2 left double click, 3 right button released or context menu.
-void trayEvent(MainWindow& window, int value);
+// The icon's mouse events, by the numbers a tray host reports them with.
+enum class TrayEvent {
+    LeftReleased = 1,
+    LeftDoubleClick = 2,
+    RightReleased = 3,  // or the context-menu key
+};
+void trayEvent(MainWindow& window, TrayEvent event);
 // "显示窗口(&L)": shown if hidden; a minimized window stays minimized.
 void showWindow(MainWindow& window);
 
-// Turns the icon's reports into tray events. Events 1 and 3 come when the button is
+// Turns the icon's reports into tray events. A release of either button comes when it is
 // released; Qt reports a click on the icon when it is pressed, so such a report waits for
 // that button's release. A report made with no button down (a tray host that reports the
 // click itself, the context-menu key) is passed on at once.
 class Clicks : public QObject {
 public:
-    Clicks(std::function<void(int)> raise, QObject* parent);
+    Clicks(std::function<void(TrayEvent)> raise, QObject* parent);
     // A report of the icon; `held` are the mouse buttons down at that moment.
     void report(QSystemTrayIcon::ActivationReason reason, Qt::MouseButtons held);
     // A mouse button released anywhere in the program.
@@ -40,9 +45,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::function<void(int)> m_raise;
+    std::function<void(TrayEvent)> m_raise;
     Qt::MouseButton m_waitingFor = Qt::NoButton;
-    int m_value = 0;
+    TrayEvent m_event = TrayEvent::LeftReleased;
 };
 
 }  // namespace tray

@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/commands.h"
 #include "app/controls.h"
 #include "app/layout.h"
 #include "app/mainwindow.h"
@@ -41,13 +42,18 @@ public:
                     window.addressBox}),
           m_window(window) {}
 
-    void commandStateChanged(int command, bool enabled) override
+    void commandStateChanged(browsing::Command command, bool enabled) override
     {
         if (!active())
             return;
-        const bool forward = command == browsing::Forward;
-        m_window.toolbarButton(forward ? 2 : 1)->setEnabled(enabled);
-        m_window.item(forward ? Item::Forward : Item::Back)->setEnabled(enabled);
+        for (const CommandRow& row : commands()) {
+            if (row.followsEngine != command)
+                continue;
+            if (QAction* item = m_window.itemOf(row))
+                item->setEnabled(enabled);
+            if (row.button.number != 0)
+                m_window.toolbarButton(row.button.number)->setEnabled(enabled);
+        }
     }
 
     bool newWindowRequested() override
@@ -86,55 +92,20 @@ private:
 
 void goAction(MainWindow& w) { browsing::goAction(*w.addressBox, w.webView()); }
 
-void toolbarClicked(MainWindow& w, int number)
+// Each command's menu item and toolbar button run its handler.
+void wireCommands(MainWindow& w)
 {
-    const browsing::ToolbarAction action = browsing::toolbarAction(number);
-    switch (action.kind) {
-    case browsing::ToolbarAction::Command: w.webView().command(action.command); break;
-    case browsing::ToolbarAction::GoAction: goAction(w); break;
-    case browsing::ToolbarAction::TogglePanel: layout::togglePanel(w); break;
-    case browsing::ToolbarAction::Nothing: break;
-    }
-}
-
-void wireMenus(MainWindow& w)
-{
-    WebView& view = w.webView();
-    const std::pair<Item, std::function<void()>> handlers[] = {
-        {Item::NewWindow, [] { tools::newWindow(); }},
-        {Item::SaveAs, [&view] { view.command(browsing::SaveAs); }},
-        {Item::Print, [&view] { view.command(browsing::Print); }},
-        {Item::PrintPreview, [&view] { view.command(browsing::PrintPreview); }},
-        {Item::PageSetup, [&view] { view.command(browsing::PageSetup); }},
-        {Item::Quit, [&w] { w.requestClose(); }},
-        {Item::Forward, [&view] { view.command(browsing::Forward); }},
-        {Item::Back, [&view] { view.command(browsing::Back); }},
-        {Item::Refresh, [&view] { view.command(browsing::Refresh); }},
-        {Item::Stop, [&view] { view.command(browsing::Stop); }},
-        {Item::ViewSource, [&view] { tools::viewPageSource(view); }},
-        {Item::AddFavourite, [&w] { favourites::add(*w.favouritesList, w.webView(), w.favouriteIcon()); }},
-        {Item::PanelAdd, [&w] { favourites::add(*w.favouritesList, w.webView(), w.favouriteIcon()); }},
-        {Item::PanelDelete, [&w] { favourites::remove(*w.favouritesList); }},
-        {Item::PanelOpenFolder, [] { favourites::openFolder(); }},
-        {Item::HomePage, [] { settings::homePageCommand(); }},
-        {Item::Screenshot, [&w] { tools::takeScreenshot(w.saveDialog->dialog()); }},
-        {Item::About, [] { tools::about(); }},
-        {Item::TrayShow, [&w] { tray::showWindow(w); }},
-        {Item::TrayEnd, [] { lifecycle::endAtOnce(); }},
-    };
-    for (const auto& [item, handler] : handlers)
-        QObject::connect(w.item(item), &QAction::triggered, &w, guarded([handler](bool) { handler(); }));
-
-    const QList<QAction*> sizes = w.textSizeItems();
-    for (int level = 0; level < sizes.size(); ++level)
-        QObject::connect(sizes[level], &QAction::triggered, &w, guarded([&w, level](bool) {
-                             settings::applyTextSize(level, w.webView(), w.textSizeItems());
-                         }));
+    for (const CommandRow& row : commands())
+        if (QAction* item = w.itemOf(row))
+            QObject::connect(item, &QAction::triggered, &w, guarded([&w, run = row.run](bool) { run(w); }));
+    QObject::connect(&w, &MainWindow::toolbarButtonClicked, &w, guarded([&w](int number) {
+                         if (const CommandRow* row = toolbarCommand(number))
+                             row->run(w);
+                     }));
 }
 
 void wireControls(MainWindow& w)
 {
-    QObject::connect(&w, &MainWindow::toolbarButtonClicked, &w, guarded([&w](int n) { toolbarClicked(w, n); }));
     QObject::connect(w.goButton, &QPushButton::clicked, &w, guarded([&w](bool) { goAction(w); }));
     QObject::connect(w.addressBox->lineEdit(), &QLineEdit::returnPressed, &w, guarded([&w] { goAction(w); }));
     QObject::connect(w.addressBox, &AddressBox::chosenFromList, &w,
@@ -169,14 +140,14 @@ void wire(MainWindow& w)
     QObject::connect(&w, &MainWindow::created, &w, guarded([&w] { created(w); }));
     QObject::connect(&w, &MainWindow::sizeChanged, &w, guarded([&w] { layout::relayout(w); }));
     QObject::connect(&w, &MainWindow::destroying, &w, [&w] { destroying(w); });
-    wireMenus(w);
+    wireCommands(w);
     wireControls(w);
 }
 
 const std::array<StartupStep, 10>& startupSteps()
 {
     static const std::array<StartupStep, 10> steps = {{
-        {"apply skin", [](MainWindow&) { skin::apply(8); }},
+        {"apply skin", [](MainWindow&) { skin::apply(skin::kStartupSkin); }},
         {"enable opacity", [](MainWindow& w) { tray::enableOpacity(w); }},
         {"offline off", [](MainWindow& w) { w.webView().setOffline(false); }},
         {"restore panel state", [](MainWindow& w) { layout::restorePanelState(w); }},

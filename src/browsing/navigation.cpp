@@ -16,21 +16,6 @@
 
 namespace browsing {
 
-ToolbarAction toolbarAction(int button)
-{
-    switch (button) {
-    case 1: return {ToolbarAction::Command, Back};
-    case 2: return {ToolbarAction::Command, Forward};
-    case 3: return {ToolbarAction::Command, Stop};
-    case 4: return {ToolbarAction::Command, Refresh};
-    case 5: return {ToolbarAction::Command, EngineHome};
-    case 6: return {ToolbarAction::GoAction, 0};
-    case 7: return {ToolbarAction::TogglePanel, 0};
-    case 8: return {ToolbarAction::Command, Print};
-    default: return {ToolbarAction::Nothing, 0};
-    }
-}
-
 void goAction(QComboBox& addressBox, WebView& view)
 {
     view.navigate(addressBox.currentText());

@@ -1,5 +1,5 @@
 #pragma once
-// Every way the user drives the web view: toolbar, menus, the Go action, the address box's
+// The ways the user drives the web view beyond its commands: the Go action, the address box's
 // list, the search button, drops on the address box, and new-window requests.
 
 #include <QString>
@@ -13,13 +13,6 @@ class QUrl;
 namespace browsing {
 
 class WebView;
-
-// What a navigation toolbar button does, by number (0 is the separator).
-struct ToolbarAction {
-    enum Kind { Nothing, Command, GoAction, TogglePanel } kind;
-    int command;  // for Command
-};
-ToolbarAction toolbarAction(int button);
 
 // Navigates to the address box's text and inserts that text at the top of the history.
 void goAction(QComboBox& addressBox, WebView& view);

@@ -31,29 +31,41 @@ struct Targets {
     QComboBox* addressBox;
 };
 
-// Event n (0..7) of the view, shown on the targets.
-void show(int event, const WebView& view, const Targets& targets, int percent = 0);
+// The view's events that the feedback shows, numbered as the view numbers them.
+enum class Event {
+    NavigationStarting = 0,
+    NavigationCompleted = 1,
+    DownloadBegins = 2,
+    DownloadProgress = 3,
+    DownloadComplete = 4,
+    DocumentComplete = 5,
+    StatusTextChanged = 6,
+    TitleChanged = 7,
+};
+
+// An event of the view, shown on the targets; percent is a progress report's.
+void show(Event event, const WebView& view, const Targets& targets, int percent = 0);
 
 // Routes events 0..7 of a view to the targets; events 8 and 9 are left to a subclass.
 class Feedback : public WebViewEvents {
 public:
     Feedback(const WebView& view, Targets targets) : m_view(view), m_targets(std::move(targets)) {}
 
-    bool navigationStarting() override { return show(0), true; }
-    void navigationCompleted() override { show(1); }
-    void downloadBegins() override { show(2); }
-    void downloadProgress(int percent) override { show(3, percent); }
-    void downloadComplete() override { show(4); }
-    void documentComplete() override { show(5); }
-    void statusTextChanged() override { show(6); }
-    void titleChanged() override { show(7); }
+    bool navigationStarting() override { return show(Event::NavigationStarting), true; }
+    void navigationCompleted() override { show(Event::NavigationCompleted); }
+    void downloadBegins() override { show(Event::DownloadBegins); }
+    void downloadProgress(int percent) override { show(Event::DownloadProgress, percent); }
+    void downloadComplete() override { show(Event::DownloadComplete); }
+    void documentComplete() override { show(Event::DocumentComplete); }
+    void statusTextChanged() override { show(Event::StatusTextChanged); }
+    void titleChanged() override { show(Event::TitleChanged); }
 
 protected:
     // Whether events reach the targets now.
     virtual bool active() const { return true; }
 
 private:
-    void show(int event, int percent = 0)
+    void show(Event event, int percent = 0)
     {
         if (active())
             status::show(event, m_view, m_targets, percent);

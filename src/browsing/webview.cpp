@@ -94,7 +94,7 @@ void WebView::raiseTitleChanged(const QString& title)
     m_eventTitle = saved;
 }
 
-void WebView::raiseCommandStateChanged(int command, bool enabled)
+void WebView::raiseCommandStateChanged(Command command, bool enabled)
 {
     if (m_events && (command == Forward || command == Back))
         m_events->commandStateChanged(command, enabled);

@@ -12,8 +12,8 @@ class QWidget;
 
 namespace browsing {
 
-// Browser commands by number (3 is not used).
-enum Command : int {
+// Browser commands, by the engine's numbers (3 is not used).
+enum class Command {
     Forward = 0,
     Back = 1,
     EngineHome = 2,
@@ -24,6 +24,7 @@ enum Command : int {
     PrintPreview = 8,
     PageSetup = 9,
 };
+using enum Command;
 
 // The ten events, handed synchronously to the window's handlers.
 class WebViewEvents {
@@ -37,7 +38,7 @@ public:
     virtual void documentComplete() {}                              // 5
     virtual void statusTextChanged() {}                             // 6
     virtual void titleChanged() {}                                  // 7
-    virtual void commandStateChanged(int /*command*/, bool /*enabled*/) {}  // 8: 0 forward, 1 back
+    virtual void commandStateChanged(Command /*command*/, bool /*enabled*/) {}  // 8: forward or back
     virtual bool newWindowRequested() { return true; }              // 9: false cancels
 };
 
@@ -51,8 +52,7 @@ public:
 
     // The text goes to the engine unchanged.
     virtual void navigate(const QString& address) = 0;
-    // Commands 0..9 above; any other number does nothing.
-    virtual void command(int number) = 0;
+    virtual void command(Command command) = 0;
 
     // Levels 0 (smallest) to 4 (largest); outside values are clamped. Reading gives the last level set.
     void setTextSize(int level);
@@ -90,7 +90,7 @@ protected:
     void raiseDocumentComplete(const QString& address);
     void raiseStatusTextChanged(const QString& text);
     void raiseTitleChanged(const QString& title);
-    void raiseCommandStateChanged(int command, bool enabled);
+    void raiseCommandStateChanged(Command command, bool enabled);
     bool raiseNewWindowRequested();
 
 private:

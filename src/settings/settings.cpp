@@ -17,6 +17,11 @@ namespace settings {
 namespace {
 
 constexpr char kSection[] = "SZ";
+// The keys of the section.
+constexpr QLatin1String kTextSizeKey("zt");
+constexpr QLatin1String kHomePageKey("zy");
+constexpr QLatin1String kPanelKey("SCJ");       // "1" hidden, "2" shown
+constexpr QLatin1String kShutdownKey("tzs");    // "1" once a window has closed
 constexpr uint32_t kBufferSize = 10240;
 constexpr int kLevels = 5;
 
@@ -88,19 +93,19 @@ void applyTextSize(int level, browsing::WebView& view, const QList<QAction*>& le
     for (qsizetype i = 0; i < levelItems.size(); ++i)
         if (levelItems[i])
             levelItems[i]->setChecked(i == level);
-    write(QStringLiteral("zt"), QString::number(level));
+    write(kTextSizeKey, QString::number(level));
 }
 
 void restoreTextSize(browsing::WebView& view, const QList<QAction*>& levelItems)
 {
-    const int level = parseLevel(read(QStringLiteral("zt"), QStringLiteral("2")));
+    const int level = parseLevel(read(kTextSizeKey, QStringLiteral("2")));
     if (level >= 0 && level < kLevels)
         applyTextSize(level, view, levelItems);
 }
 
 void openHomePage(browsing::WebView& view)
 {
-    view.navigate(read(QStringLiteral("zy"), browsing::defaultHomePage()));
+    view.navigate(read(kHomePageKey, browsing::defaultHomePage()));
 }
 
 // Cancel keeps the stored home page: only a confirmed field, even an empty one, is written.
@@ -108,9 +113,13 @@ void homePageCommand()
 {
     QString address;
     if (dialogs::inputBox(QStringLiteral("请输入你的主页地址！"), QStringLiteral("主页设置："), address))
-        write(QStringLiteral("zy"), address);
+        write(kHomePageKey, address);
 }
 
-void markShutdown() { write(QStringLiteral("tzs"), QStringLiteral("1")); }
+void markShutdown() { write(kShutdownKey, QStringLiteral("1")); }
+
+bool panelHidden() { return read(kPanelKey, QStringLiteral("2")) == u"1"; }
+
+void setPanelHidden(bool hidden) { write(kPanelKey, hidden ? QStringLiteral("1") : QStringLiteral("2")); }
 
 }  // namespace settings

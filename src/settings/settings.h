@@ -25,4 +25,8 @@ void openHomePage(browsing::WebView& view);
 void homePageCommand();
 void markShutdown();
 
+// The favourites panel's state: hidden only when stored so exactly.
+bool panelHidden();
+void setPanelHidden(bool hidden);
+
 }  // namespace settings

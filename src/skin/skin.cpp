@@ -22,13 +22,6 @@
 namespace skin {
 namespace {
 
-// The skin table, row 1 first.
-constexpr const char* kNames[kSkinCount] = {
-    "aero", "asus", "black", "compact", "darkroyale", "dogmax", "elegance", "enjoy",
-    "gem", "hlong", "homestead", "insomnia", "itunes", "longhorn", "office2007", "ouframe",
-    "pixos", "qq2008", "royale", "storm", "vista", "wish", "xmp",
-};
-
 using AttachFunction = int (*)(const char* skinFile, const char* password);
 platform::HMODULE g_library = nullptr;
 AttachFunction g_attach = nullptr;

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <iterator>
+#include <string_view>
+
 namespace skin {
 
 // Writes the carried engine to system directory + "SkinH_EL.dll" when nothing of that name exists.
@@ -15,9 +18,24 @@ void apply(int number);
 void release();
 
 // The skin table and the carried data, for the pieces above and for tests.
-inline constexpr int kSkinCount = 23;
+inline constexpr const char* kNames[] = {
+#include "skin/skinnames.inc"
+};
+inline constexpr int kSkinCount = static_cast<int>(std::size(kNames));
 inline constexpr const char* kLibraryName = "SkinH_EL.dll";
 inline constexpr const char* kEntryPoint = "SkinH_Attach_Ex";
+
+// The row of a name in the skin table; 0 when it has none.
+constexpr int numberOf(std::string_view name)
+{
+    for (int number = 1; number <= kSkinCount; ++number)
+        if (name == kNames[number - 1])
+            return number;
+    return 0;
+}
+// The skin applied at start-up.
+inline constexpr int kStartupSkin = numberOf("enjoy");
+static_assert(kStartupSkin != 0);
 
 // Numbers outside 1..23 become 1.
 int clampNumber(int number);

@@ -34,15 +34,15 @@ using app::Item;
 
 TEST_F(WindowTest, ToolbarButtonsAndMenuItemsIssueTheirCommands)
 {
-    const std::pair<int, int> buttons[] = {{1, browsing::Back}, {2, browsing::Forward}, {3, browsing::Stop},
+    const std::pair<int, browsing::Command> buttons[] = {{1, browsing::Back}, {2, browsing::Forward}, {3, browsing::Stop},
                                            {4, browsing::Refresh}, {5, browsing::EngineHome}, {8, browsing::Print}};
     for (const auto& [number, command] : buttons) {
         view->commands.clear();
         window->toolbarButton(number)->setEnabled(true);  // hidden and disabled buttons are never clicked by a user
         Q_EMIT window->toolbarButtonClicked(number);
-        EXPECT_EQ(view->commands, std::vector<int>{command}) << "button " << number;
+        EXPECT_EQ(view->commands, std::vector{command}) << "button " << number;
     }
-    const std::pair<Item, int> items[] = {{Item::SaveAs, browsing::SaveAs},   {Item::Print, browsing::Print},
+    const std::pair<Item, browsing::Command> items[] = {{Item::SaveAs, browsing::SaveAs},   {Item::Print, browsing::Print},
                                           {Item::PrintPreview, browsing::PrintPreview}, {Item::PageSetup, browsing::PageSetup},
                                           {Item::Forward, browsing::Forward}, {Item::Back, browsing::Back},
                                           {Item::Refresh, browsing::Refresh}, {Item::Stop, browsing::Stop}};
@@ -50,8 +50,22 @@ TEST_F(WindowTest, ToolbarButtonsAndMenuItemsIssueTheirCommands)
         view->commands.clear();
         window->item(item)->setEnabled(true);
         window->item(item)->trigger();
-        EXPECT_EQ(view->commands, std::vector<int>{command}) << static_cast<int>(item);
+        EXPECT_EQ(view->commands, std::vector{command}) << static_cast<int>(item);
     }
+}
+
+// The separator and numbers that no button carries do nothing.
+TEST_F(WindowTest, ToolbarNumbersWithoutAButtonDoNothing)
+{
+    window->addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
+    const qsizetype navigated = view->navigations.size();
+    for (const int number : {0, 9, -1, 100}) {
+        Q_EMIT window->toolbarButtonClicked(number);
+        EXPECT_TRUE(view->commands.empty()) << number;
+    }
+    EXPECT_EQ(view->navigations.size(), navigated);
+    EXPECT_EQ(window->addressBox->count(), 0);
+    EXPECT_FALSE(window->favouritesList->isHidden());
 }
 
 TEST_F(WindowTest, GoFromTheButtonEnterAndButtonSix)
@@ -130,7 +144,7 @@ TEST_F(WindowTest, LongAddressesAreNavigatedAndKeptWhole)
     EXPECT_EQ(window->addressBox->currentText(), listed);
 
     // The engine's own address (event 5) is shown whole too.
-    view->raise5(typed + QStringLiteral("&more"));
+    view->raiseDocumentComplete(typed + QStringLiteral("&more"));
     EXPECT_EQ(window->addressBox->currentText(), typed + QStringLiteral("&more"));
 }
 
@@ -168,7 +182,8 @@ TEST(TrayClicks, EventsOneAndThreeComeOnTheRelease)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<int> raised;
-        app::tray::Clicks clicks([&raised](int value) { raised.push_back(value); }, nullptr);
+        app::tray::Clicks clicks([&raised](app::tray::TrayEvent event) { raised.push_back(static_cast<int>(event)); },
+                                nullptr);
         for (const Step& step : c.steps) {
             raised.clear();
             if (step.kind == Step::Report)
@@ -190,39 +205,39 @@ TEST_F(WindowTest, SearchButtonQueriesTheDefaultSite)
 
 TEST_F(WindowTest, BackAndForwardFollowTheEngineInToolbarAndMenu)
 {
-    view->raise8(browsing::Back, true);
+    view->raiseCommandStateChanged(browsing::Back, true);
     EXPECT_TRUE(window->toolbarButton(1)->isEnabled());
     EXPECT_TRUE(window->item(Item::Back)->isEnabled());
     EXPECT_FALSE(window->toolbarButton(2)->isEnabled());
-    view->raise8(browsing::Forward, true);
-    view->raise8(browsing::Back, false);
+    view->raiseCommandStateChanged(browsing::Forward, true);
+    view->raiseCommandStateChanged(browsing::Back, false);
     EXPECT_FALSE(window->toolbarButton(1)->isEnabled());
     EXPECT_FALSE(window->item(Item::Back)->isEnabled());
     EXPECT_TRUE(window->toolbarButton(2)->isEnabled());
     EXPECT_TRUE(window->item(Item::Forward)->isEnabled());
-    view->raise8(4, false);  // other commands are not reported
+    view->raiseCommandStateChanged(browsing::Refresh, false);  // other commands are not reported
     EXPECT_TRUE(window->item(Item::Refresh)->isEnabled());
 }
 
 TEST_F(WindowTest, EventsFeedTheStatusBarCaptionAndAddressBox)
 {
     view->currentTitleText = QStringLiteral("页");
-    EXPECT_TRUE(view->raise0(QStringLiteral("http://127.0.0.1/x")));
+    EXPECT_TRUE(view->raiseNavigationStarting(QStringLiteral("http://127.0.0.1/x")));
     EXPECT_EQ(window->statusBar->text(), QStringLiteral("正在行动中“http://127.0.0.1/x”"));
-    view->raise3(50, 100);
+    view->raiseDownloadProgress(50, 100);
     EXPECT_EQ(window->progressBar->value(), 50);
-    view->raise7(QStringLiteral("标题"));
+    view->raiseTitleChanged(QStringLiteral("标题"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("标题"));
-    view->raise5(QStringLiteral("http://127.0.0.1/x/"));
+    view->raiseDocumentComplete(QStringLiteral("http://127.0.0.1/x/"));
     EXPECT_EQ(window->statusBar->text(), QStringLiteral("就这样吧！"));
     EXPECT_EQ(window->addressBox->currentText(), QStringLiteral("http://127.0.0.1/x/"));
 }
 
 TEST_F(WindowTest, NewWindowRequestsStayInTheView)
 {
-    EXPECT_TRUE(view->raise9());
-    view->raise6(QStringLiteral("http://127.0.0.1/popup"));
-    EXPECT_FALSE(view->raise9());
+    EXPECT_TRUE(view->raiseNewWindowRequested());
+    view->raiseStatusTextChanged(QStringLiteral("http://127.0.0.1/popup"));
+    EXPECT_FALSE(view->raiseNewWindowRequested());
     EXPECT_EQ(view->navigations.last(), QStringLiteral("http://127.0.0.1/popup"));
 }
 
@@ -259,7 +274,7 @@ TEST_F(WindowTest, DropsRunTheGoActionTextFirst)
 
 TEST_F(WindowTest, OpacitySliderSetsAlphaOnceLayered)
 {
-    app::startupSteps().at(1).run(*window);  // enable opacity
+    app::tray::enableOpacity(*window);
     EXPECT_TRUE(platform::GetWindowLongA(window.get(), platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED);
     EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
     for (int key : {Qt::Key_End, Qt::Key_Home}) {

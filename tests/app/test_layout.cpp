@@ -32,7 +32,7 @@ protected:
         const QRect bar = window->progressBar->geometry();
         EXPECT_EQ(bar.left(), view().left());
         EXPECT_EQ(bar.width(), view().width());
-        EXPECT_EQ(bar.top(), frameOf(*window).S - bar.height());
+        EXPECT_EQ(bar.top(), frameOf(*window).statusTop - bar.height());
     }
 };
 
@@ -40,15 +40,15 @@ TEST_F(LayoutTest, PanelShownAtTheDesignedWidth)
 {
     app::layout::relayout(*window);
     const auto f = frameOf(*window);
-    EXPECT_EQ(f.W, 1061);
+    EXPECT_EQ(f.outerWidth, 1061);
     EXPECT_EQ(view().left(), 198);
     EXPECT_EQ(view().width(), 1061 - 194 - 20);
-    EXPECT_EQ(view().top(), f.B + 2);
-    EXPECT_EQ(view().height(), f.S - (f.B + 2) - 2);
+    EXPECT_EQ(view().top(), f.addressBottom + 2);
+    EXPECT_EQ(view().height(), f.statusTop - (f.addressBottom + 2) - 2);
     EXPECT_EQ(window->goButton->x(), 1061 - 72 - 20);
     EXPECT_EQ(window->addressBox->width(), 1061 - 50 - 72 - 40);
     EXPECT_EQ(window->addressBox->x(), 69);
-    EXPECT_EQ(window->favouritesList->geometry(), QRect(0, f.B + 2, 194, f.S - (f.B + 2) - 2));
+    EXPECT_EQ(window->favouritesList->geometry(), QRect(0, f.addressBottom + 2, 194, f.statusTop - (f.addressBottom + 2) - 2));
     expectBarFollowsView();
 }
 
@@ -123,7 +123,7 @@ TEST_F(LayoutTest, NarrowWindowsGiveZeroNotNegativeSizes)
     for (int w : {213, 100, 40, 0}) {
         SCOPED_TRACE(w);
         resizeTo(w);
-        const int W = frameOf(*window).W;
+        const int W = frameOf(*window).outerWidth;
         EXPECT_EQ(view().width(), std::max(0, W - 194 - 20));
         EXPECT_EQ(window->addressBox->width(), std::max(0, W - 50 - 72 - 40));
         EXPECT_GE(window->progressBar->width(), 0);

@@ -75,7 +75,7 @@ TEST_F(WindowTest, AcceleratorsComeBeforeTheFocusedControl)
     QObject::connect(window->item(app::Item::Refresh), &QAction::triggered, [&] { ++refreshed; });
     QTest::keyClick(greedy, Qt::Key_F5);
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(view->commands, std::vector<int>{browsing::Refresh});
+    EXPECT_EQ(view->commands, std::vector{browsing::Refresh});
 }
 
 TEST_F(WindowTest, NoHandlerRunsWhileStartingOrEnding)

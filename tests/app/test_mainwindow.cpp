@@ -324,9 +324,9 @@ TEST_F(WindowTest, ANarrowWindowWrapsTheToolbarAndTheAddressToolbarFollows)
         }
         EXPECT_EQ(window->addressToolbar->y(), nav->height());
         const app::layout::Frame f = app::layout::frameOf(*window);
-        EXPECT_EQ(f.B, nav->height() + window->addressToolbar->height());
-        EXPECT_EQ(window->webViewWidget()->y(), f.B + 2);
-        EXPECT_EQ(window->favouritesList->y(), f.B + 2);
+        EXPECT_EQ(f.addressBottom, nav->height() + window->addressToolbar->height());
+        EXPECT_EQ(window->webViewWidget()->y(), f.addressBottom + 2);
+        EXPECT_EQ(window->favouritesList->y(), f.addressBottom + 2);
     }
 }
 

@@ -28,29 +28,6 @@ protected:
     QComboBox box;
 };
 
-TEST(Toolbar, EachButtonToItsAction)
-{
-    using browsing::ToolbarAction;
-    struct Row {
-        int button;
-        ToolbarAction::Kind kind;
-        int command;
-    };
-    const Row rows[] = {{0, ToolbarAction::Nothing, 0},           {1, ToolbarAction::Command, browsing::Back},
-                        {2, ToolbarAction::Command, browsing::Forward}, {3, ToolbarAction::Command, browsing::Stop},
-                        {4, ToolbarAction::Command, browsing::Refresh}, {5, ToolbarAction::Command, browsing::EngineHome},
-                        {6, ToolbarAction::GoAction, 0},          {7, ToolbarAction::TogglePanel, 0},
-                        {8, ToolbarAction::Command, browsing::Print},   {9, ToolbarAction::Nothing, 0},
-                        {-1, ToolbarAction::Nothing, 0}};
-    for (const Row& r : rows) {
-        const ToolbarAction a = browsing::toolbarAction(r.button);
-        EXPECT_EQ(a.kind, r.kind) << r.button;
-        if (a.kind == ToolbarAction::Command) {
-            EXPECT_EQ(a.command, r.command) << r.button;
-        }
-    }
-}
-
 TEST_F(Navigation, GoNavigatesAndInsertsEvenEmptyOrTwice)
 {
     browsing::goAction(box, view);
@@ -148,7 +125,7 @@ TEST_F(Navigation, NewWindowRedirect)
     };
     for (const Case& c : cases) {
         FakeWebView v(&parent);
-        v.raise6(c.status);
+        v.raiseStatusTextChanged(c.status);
         EXPECT_EQ(browsing::newWindowRedirect(v), c.engineOpens) << c.status.toStdString();
         EXPECT_EQ(v.navigations, c.navigations);
     }

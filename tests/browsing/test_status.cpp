@@ -39,17 +39,17 @@ protected:
 
 TEST_F(Status, TextsOfEachEvent)
 {
-    EXPECT_TRUE(view.raise0(QStringLiteral("http://127.0.0.1/frame")));
+    EXPECT_TRUE(view.raiseNavigationStarting(QStringLiteral("http://127.0.0.1/frame")));
     EXPECT_EQ(last(), QStringLiteral("正在行动中“http://127.0.0.1/frame”"));
-    view.raise1(QStringLiteral("http://127.0.0.1/frame"));
+    view.raiseNavigationCompleted(QStringLiteral("http://127.0.0.1/frame"));
     EXPECT_EQ(last(), QStringLiteral("行动完毕！"));
-    view.raise2();
+    view.raiseDownloadBegins();
     EXPECT_EQ(last(), QStringLiteral("正在缓冲中"));
-    view.raise4();
+    view.raiseDownloadComplete();
     EXPECT_EQ(last(), QStringLiteral("完毕！"));
-    view.raise6(QStringLiteral("http://127.0.0.1/hover"));
+    view.raiseStatusTextChanged(QStringLiteral("http://127.0.0.1/hover"));
     EXPECT_EQ(last(), QStringLiteral("http://127.0.0.1/hover"));
-    view.raise7(QStringLiteral("新标题"));
+    view.raiseTitleChanged(QStringLiteral("新标题"));
     EXPECT_EQ(feedback.caption, QStringLiteral("新标题"));
     EXPECT_EQ(last(), QStringLiteral("http://127.0.0.1/hover"));  // the title leaves the status bar alone
 }
@@ -59,8 +59,8 @@ TEST_F(Status, DocumentCompletePutsTheEnginesAddressInTheBox)
     feedback.box.addItem(QStringLiteral("kept"));
     feedback.box.setEditText(QStringLiteral("typed"));
     // Frames complete one after another; the last one wins.
-    view.raise5(QStringLiteral("http://127.0.0.1/frame1"));
-    view.raise5(QStringLiteral("http://127.0.0.1/top"));
+    view.raiseDocumentComplete(QStringLiteral("http://127.0.0.1/frame1"));
+    view.raiseDocumentComplete(QStringLiteral("http://127.0.0.1/top"));
     EXPECT_EQ(last(), QStringLiteral("就这样吧！"));
     EXPECT_EQ(feedback.box.currentText(), QStringLiteral("http://127.0.0.1/top"));
     EXPECT_EQ(feedback.box.count(), 1);
@@ -91,7 +91,7 @@ TEST_F(Status, ProgressBar)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text.toStdString());
         const qsizetype before = feedback.statusTexts.size();
-        view.raise3(s.progress, s.maximum);
+        view.raiseDownloadProgress(s.progress, s.maximum);
         EXPECT_EQ(last(), s.text);
         EXPECT_EQ(feedback.bar.value(), s.position);
         EXPECT_EQ(!feedback.bar.isHidden(), s.visible);

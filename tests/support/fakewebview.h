@@ -21,11 +21,15 @@ public:
 
     QWidget* widget() override { return m_widget; }
     void navigate(const QString& address) override;
-    void command(int number) override { commands.push_back(number); log.append(QStringLiteral("command %1").arg(number)); }
+    void command(browsing::Command command) override
+    {
+        commands.push_back(command);
+        log.append(QStringLiteral("command %1").arg(static_cast<int>(command)));
+    }
 
     // What the program did, in order.
     QStringList navigations;
-    std::vector<int> commands;
+    std::vector<browsing::Command> commands;
     QStringList log;
     // Called at each navigate, so a test can look at the window at that moment.
     std::function<void(const QString&)> onNavigate;
@@ -36,16 +40,17 @@ public:
     QString encodedAddress() const override { return encodedUrl.isNull() ? currentUrl : encodedUrl; }
     QString currentTitleText;
 
-    bool raise0(const QString& address) { return raiseNavigationStarting(address); }
-    void raise1(const QString& address) { raiseNavigationCompleted(address); }
-    void raise2() { raiseDownloadBegins(); }
-    void raise3(qint64 progress, qint64 maximum) { raiseDownloadProgress(progress, maximum); }
-    void raise4() { raiseDownloadComplete(); }
-    void raise5(const QString& address) { raiseDocumentComplete(address); }
-    void raise6(const QString& text) { raiseStatusTextChanged(text); }
-    void raise7(const QString& title) { raiseTitleChanged(title); }
-    void raise8(int command, bool enabled) { raiseCommandStateChanged(command, enabled); }
-    bool raise9() { return raiseNewWindowRequested(); }
+    // The ten events, raised as an engine raises them (0 navigation starting .. 9 new window).
+    using WebView::raiseNavigationStarting;
+    using WebView::raiseNavigationCompleted;
+    using WebView::raiseDownloadBegins;
+    using WebView::raiseDownloadProgress;
+    using WebView::raiseDownloadComplete;
+    using WebView::raiseDocumentComplete;
+    using WebView::raiseStatusTextChanged;
+    using WebView::raiseTitleChanged;
+    using WebView::raiseCommandStateChanged;
+    using WebView::raiseNewWindowRequested;
 
 protected:
     void applyTextSize(int level) override { log.append(QStringLiteral("text size %1").arg(level)); }

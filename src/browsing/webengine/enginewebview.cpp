@@ -121,9 +121,9 @@ public:
         m_page->load(QUrl::fromUserInput(text::percentEscapeBytes(address)));
     }
 
-    void command(int number) override
+    void command(Command command) override
     {
-        switch (number) {
+        switch (command) {
         case Forward: m_page->triggerAction(QWebEnginePage::Forward); break;
         case Back: m_page->triggerAction(QWebEnginePage::Back); break;
         case EngineHome: navigate(initialAddress()); break;
@@ -217,7 +217,7 @@ void EngineWebView::wire()
     });
     QObject::connect(page, &QWebEnginePage::linkHovered, box, [this](const QString& url) { raiseStatusTextChanged(url); });
     QObject::connect(page, &QWebEnginePage::titleChanged, box, [this](const QString& title) { raiseTitleChanged(title); });
-    auto follow = [this, box](QWebEnginePage::WebAction action, int number, bool& last) {
+    auto follow = [this, box](QWebEnginePage::WebAction action, Command number, bool& last) {
         QObject::connect(m_page->action(action), &QAction::enabledChanged, box, [this, number, &last](bool enabled) {
             if (enabled != last) {
                 last = enabled;

@@ -250,9 +250,9 @@ public:
         webkit_web_view_load_uri(m_view, engineAddress(address).constData());
     }
 
-    void command(int number) override
+    void command(Command command) override
     {
-        switch (number) {
+        switch (command) {
         case Forward: webkit_web_view_go_forward(m_view); break;
         case Back: webkit_web_view_go_back(m_view); break;
         case EngineHome: navigate(initialAddress()); break;
