@@ -134,6 +134,14 @@ void tellFocus(GtkWidget* plug, bool in)
     event->focus_change.in = in ? TRUE : FALSE;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
     gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    // A plug ignores focus events and waits for its socket to tell it over XEMBED; Qt's
+    // container speaks no XEMBED, so the window's own handling takes the event. Without it
+    // the page's view never has GTK's focus, and WebKit then keeps Tab at the page's end.
+    auto* windowClass = static_cast<GtkWidgetClass*>(g_type_class_peek(GTK_TYPE_WINDOW));
+    if (in && windowClass && windowClass->focus_in_event)
+        windowClass->focus_in_event(plug, &event->focus_change);
+    else if (!in && windowClass && windowClass->focus_out_event)
+        windowClass->focus_out_event(plug, &event->focus_change);
     gtk_main_do_event(event);
     gdk_event_free(event);
 }
