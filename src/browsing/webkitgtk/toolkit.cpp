@@ -125,46 +125,27 @@ void sendKey(GtkWidget* plug, bool press, unsigned keysym, unsigned keycode, uns
     gdk_event_free(event);
 }
 
-namespace {
-
-// Messages of the XEmbed protocol, and the detail of a focus-in that keeps the plug's own
-// focused widget.
-enum XEmbed : long { XEmbedWindowActivate = 1, XEmbedFocusIn = 4, XEmbedFocusOut = 5 };
-constexpr long kFocusCurrent = 0;
-
-void sendXEmbed(GtkWidget* plug, XEmbed message, long detail)
-{
-    GdkWindow* window = gtk_widget_get_window(plug);
-    GdkDisplay* display = window ? gdk_window_get_display(window) : nullptr;
-    if (!display || !GDK_IS_X11_DISPLAY(display))
-        return;
-    Display* x = GDK_DISPLAY_XDISPLAY(display);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = GDK_WINDOW_XID(window);
-    event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_XEMBED");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = message;
-    event.xclient.data.l[2] = detail;
-    gdk_x11_display_error_trap_push(display);
-    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
-    XFlush(x);
-    gdk_x11_display_error_trap_pop_ignored(display);
-}
-
-}  // namespace
-
 void tellFocus(GtkWidget* plug, bool in)
 {
-    // A GTK plug ignores the focus events of its X window: it hears of the keyboard only from
-    // its embedder, and Qt's window container says nothing.
-    if (in) {
-        sendXEmbed(plug, XEmbedWindowActivate, 0);
-        sendXEmbed(plug, XEmbedFocusIn, kFocusCurrent);
-    } else {
-        sendXEmbed(plug, XEmbedFocusOut, 0);
-    }
+    GdkWindow* window = gtk_widget_get_window(plug);
+    if (!window)
+        return;
+    GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+    event->focus_change.window = GDK_WINDOW(g_object_ref(window));
+    event->focus_change.send_event = TRUE;
+    event->focus_change.in = in ? TRUE : FALSE;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    // A plug ignores focus events and waits for its socket to tell it over XEMBED; Qt's
+    // container speaks no XEMBED, so the window's own handling takes the event. Without it
+    // the page's view never has GTK's focus, and WebKit then keeps Tab at the page's end.
+    auto* windowClass = static_cast<GtkWidgetClass*>(g_type_class_peek(GTK_TYPE_WINDOW));
+    if (in && windowClass && windowClass->focus_in_event)
+        windowClass->focus_in_event(plug, &event->focus_change);
+    else if (!in && windowClass && windowClass->focus_out_event)
+        windowClass->focus_out_event(plug, &event->focus_change);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
 }
 
 void setTakesDrops(unsigned long xid, bool takes)

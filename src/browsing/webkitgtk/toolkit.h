@@ -40,7 +40,8 @@ void sendKey(GtkWidget* plug, bool press, unsigned keysym, unsigned keycode, uns
 void setTakesDrops(unsigned long xid, bool takes);
 
 // Tells the plug it has (or no longer has) the keyboard, as the window it is embedded in
-// would (XEmbed): without it GTK would not tell the page's field, nor its input method.
+// would: without it GTK would not tell the page's field, nor its input method, and the page
+// would keep Tab at its end.
 void tellFocus(GtkWidget* plug, bool in);
 
 // Hands the keyboard to the X window `xid` (Qt's own window): Qt never takes it back by

@@ -315,6 +315,7 @@ private:
     void dragEnds();
     // The windows of Qt's that were hidden from the drag in progress as drop targets.
     QList<unsigned long> m_hiddenFromDrag;
+    bool loadAgainIfCancelled(WebKitLoadEvent event, const char* uri, const GError* error);
 
     QWidget* m_box;
     QWidget* m_container = nullptr;
@@ -332,6 +333,8 @@ private:
     int m_lastPercent = -1;
     QString m_committedAddress;
     bool m_stopped = false;
+    // The secure address loaded again after the engine cancelled it itself, and how often.
+    std::pair<QByteArray, int> m_loadedAgain;
     QString m_hoveredLink;
     // What the drag out of the page carries, as the page's drag start said.
     dragout::Carried m_dragged;
@@ -423,9 +426,13 @@ void GtkWebView::wire()
     on(m_view, "authenticate", [](WebKitWebView*, WebKitAuthenticationRequest* request, GtkWebView* self) -> gboolean {
         return requests::logIn(request, self->m_box->window());
     }, this);
+    on(m_view, "load-failed", [](WebKitWebView*, WebKitLoadEvent event, char* uri, GError* error, GtkWebView* self) -> gboolean {
+        return self->loadAgainIfCancelled(event, uri, error);
+    }, this);
     on(m_view, "load-failed-with-tls-errors",
        [](WebKitWebView* view, char* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors,
           GtkWebView* self) -> gboolean {
+           self->m_loadedAgain = {};
            return requests::certificateError(view, uri, certificate, errors, self->m_box->window());
        },
        this);
@@ -701,6 +708,25 @@ bool GtkWebView::focusLeaving(GtkDirectionType direction)
                                  || !next->isVisibleTo(box->window()) || !next->isEnabled()));
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     });
+    return true;
+}
+
+// Newer WebKitGTK now and then reports a certificate it refused as a cancelled operation
+// (its own cancel overtaking the certificate error), and would show "Operation was cancelled"
+// where the certificate question belongs. Loading the address again asks properly. A cancel
+// of ours (Stop, another address) comes as the engine's own error, not this one.
+bool GtkWebView::loadAgainIfCancelled(WebKitLoadEvent event, const char* uri, const GError* error)
+{
+    if (event != WEBKIT_LOAD_STARTED || m_stopped || !uri || !g_str_has_prefix(uri, "https:")
+        || !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        return false;
+    const QByteArray address(uri);
+    if (m_loadedAgain.first != address)
+        m_loadedAgain = {address, 0};
+    if (m_loadedAgain.second >= 3)
+        return false;
+    ++m_loadedAgain.second;
+    QTimer::singleShot(0, m_box, [this, address] { webkit_web_view_load_uri(m_view, address.constData()); });
     return true;
 }
 
