@@ -2,6 +2,7 @@
 under the X server the test runs in (xvfb-run), with a window manager, driven as a user
 would drive it, against local servers on 127.0.0.1 only."""
 
+import atexit
 import http.server
 import os
 import shutil
@@ -526,6 +527,21 @@ def accessibility_bus():
         return None
     _accessibility_bus = AccessibilityBus(python)
     return _accessibility_bus
+
+
+_shared_bus = None
+
+
+def shared_accessibility_bus(test):
+    """The accessibility bus of this test run, started at its first use and closed at exit;
+    skips `test` where this machine lacks what the bus needs."""
+    global _shared_bus
+    if _shared_bus is None:
+        _shared_bus = accessibility_bus()
+        if _shared_bus is None:
+            test.skipTest("no AT-SPI bus here (at-spi2-core, python3-pyatspi, dbus)")
+        atexit.register(_shared_bus.close)
+    return _shared_bus
 
 
 def accessible_tree(pid, bus=None):

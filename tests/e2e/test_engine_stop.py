@@ -6,14 +6,7 @@ import threading
 import time
 import unittest
 
-from harness import E2ETest, accessibility_bus, accessible_tree, status_text, wait_for
-
-_bus = None
-
-
-def tearDownModule():
-    if _bus is not None:
-        _bus.close()
+from harness import E2ETest, accessible_tree, shared_accessibility_bus, status_text, wait_for
 
 
 class HeldPage:
@@ -59,15 +52,11 @@ class HeldPage:
 
 class Stop(E2ETest):
     def test_a_stopped_page_leaves_the_progress_bar_at_its_last_position(self):
-        global _bus
-        if _bus is None:
-            _bus = accessibility_bus()
-            if _bus is None:
-                self.skipTest("no AT-SPI bus here (at-spi2-core, python3-pyatspi, dbus)")
+        bus = shared_accessibility_bus(self)
         held = HeldPage()
         self.addCleanup(held.close)
         self.program.write("浏览器.ini", f"[SZ]\r\nzy={held.url()}\r\n")
-        run = self.program.start(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **_bus.env())
+        run = self.program.start(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **bus.env())
         self.addCleanup(run.kill)
 
         def bar_and_status():

@@ -7,7 +7,7 @@ import os
 import time
 import unittest
 
-from harness import HISTORY, E2ETest, accessibility_bus, accessible_tree, page, status_text, wait_for, xdotool
+from harness import HISTORY, E2ETest, accessible_tree, page, shared_accessibility_bus, status_text, wait_for, xdotool
 
 PAGE_SOURCE = "网页源码.txt"
 ENCODED_PATH = "/my%20file%20%E4%B8%AD.html"
@@ -15,13 +15,6 @@ ENCODED_PATH = "/my%20file%20%E4%B8%AD.html"
 LATE_FRAME = ("<script>window.addEventListener('load', function () { setTimeout(function () {"
               " var f = document.createElement('iframe'); f.src = '/late'; document.body.appendChild(f);"
               "}, 1000); });</script>")
-
-_bus = None
-
-
-def tearDownModule():
-    if _bus is not None:
-        _bus.close()
 
 
 class FixesData(E2ETest):
@@ -63,12 +56,8 @@ class FixesData(E2ETest):
         self.assertEqual(run.wait_exit(), 0)
 
     def test_frame_finishing_after_its_page_ends_the_report(self):
-        global _bus
-        if _bus is None:
-            _bus = accessibility_bus()
-            if _bus is None:
-                self.skipTest("no AT-SPI bus here (at-spi2-core, python3-pyatspi, dbus)")
-        run = self.start_at("/framed", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **_bus.env())
+        bus = shared_accessibility_bus(self)
+        run = self.start_at("/framed", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **bus.env())
         self.addCleanup(run.kill)
         run.wait_title("Framed 框架")
         self.server.wait_request("/late")
