@@ -4,16 +4,23 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <webkit2/webkit2.h>
 
+#include <csignal>
+#include <ctime>
+#include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace browsing::webkitgtk::context {
 namespace {
@@ -60,17 +67,78 @@ void keepCookies(WebKitWebContext* context, WebKitWebsiteDataManager* manager)
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }
 
+// A run of bubblewrap making the namespaces the engine asks it for, around /bin/true.
+class SandboxCheck {
+public:
+    explicit SandboxCheck(const QString& bubblewrap) : m_bubblewrap(bubblewrap)
+    {
+        if (bubblewrap.isEmpty())
+            return;
+        const QByteArray program = QFile::encodeName(bubblewrap);
+        const char* arguments[] = {program.constData(), "--ro-bind", "/", "/", "--unshare-all",
+                                   "--die-with-parent", "/bin/true", nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        for (int fd = 0; fd <= 2; ++fd)
+            posix_spawn_file_actions_addopen(&files, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.constData(), &files, nullptr, const_cast<char**>(arguments), environ) == 0)
+            m_pid = pid;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    SandboxCheck(const SandboxCheck&) = delete;
+    SandboxCheck& operator=(const SandboxCheck&) = delete;
+    ~SandboxCheck() { passed(); }
+
+    const QString& bubblewrap() const { return m_bubblewrap; }
+
+    // Waits for the run, at most 3 s: a bubblewrap that hangs is ended and counts as unusable.
+    bool passed()
+    {
+        if (m_pid > 0) {
+            int status = 0;
+            pid_t done = 0;
+            for (int waited = 0; (done = ::waitpid(m_pid, &status, WNOHANG)) == 0 && waited < 3000; ++waited) {
+                const timespec millisecond {0, 1000 * 1000};
+                ::nanosleep(&millisecond, nullptr);
+            }
+            if (done == 0) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+            }
+            m_passed = done == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            m_pid = 0;
+        }
+        return m_passed;
+    }
+
+private:
+    QString m_bubblewrap;
+    pid_t m_pid = 0;
+    bool m_passed = false;
+};
+
+std::unique_ptr<SandboxCheck>& earlyCheck()
+{
+    static std::unique_ptr<SandboxCheck> check;
+    return check;
+}
+
+QString bubblewrapOnPath() { return QStandardPaths::findExecutable(QStringLiteral("bwrap")); }
+
 WebKitWebContext* makeContext()
 {
     WebKitWebsiteDataManager* manager = makeDataManager();
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     keepCookies(context, manager);
     g_object_unref(manager);
-    const QString bubblewrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
+    const QString bubblewrap = bubblewrapOnPath();
+    const std::unique_ptr<SandboxCheck> early = std::move(earlyCheck());
     const QStringList lent = {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                               QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)};
-    if (foldersAreFolders(lent) && sandboxUsable(bubblewrap))
+    const bool usable = early && early->bubblewrap() == bubblewrap ? early->passed() : sandboxUsable(bubblewrap);
+    if (foldersAreFolders(lent) && usable)
         webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     return context;
@@ -168,14 +236,13 @@ bool foldersAreFolders(const QStringList& paths)
 
 bool sandboxUsable(const QString& bubblewrap)
 {
-    if (bubblewrap.isEmpty())
-        return false;
-    // The same kind of namespaces the engine asks bubblewrap for.
-    QProcess probe;
-    probe.start(bubblewrap, {QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
-                             QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent"),
-                             QStringLiteral("/bin/true")});
-    return probe.waitForFinished(3000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    return SandboxCheck(bubblewrap).passed();
+}
+
+void checkSandboxEarly()
+{
+    if (!earlyCheck())
+        earlyCheck() = std::make_unique<SandboxCheck>(bubblewrapOnPath());
 }
 
 }  // namespace browsing::webkitgtk::context

@@ -41,6 +41,9 @@ bool hasRenderNode();
 // Whether the web processes can be put in bubblewrap's sandbox here: the tool exists and
 // can make the namespaces it needs (it cannot inside some containers).
 bool sandboxUsable(const QString& bubblewrap);
+// Starts the check above for the bubblewrap on the PATH, so that it runs while the window
+// is built; the shared context then takes its answer instead of waiting for a check of its own.
+void checkSandboxEarly();
 // Whether every one of `paths` that exists, and each folder above it, is a folder: the
 // sandbox lends the page processes the user's font and settings folders, and a file where
 // one of them should be keeps their process from starting at all.

@@ -838,6 +838,7 @@ void beforeApplication()
         std::fputs("sorvane: cannot open the X display\n", stderr);
         std::exit(1);
     }
+    context::checkSandboxEarly();
 }
 
 void afterApplication()

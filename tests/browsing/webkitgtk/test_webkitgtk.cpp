@@ -151,6 +151,20 @@ TEST(Context, AccelerationOnlyWithARenderNodeAndTheSandboxOnlyWhereItRuns)
     EXPECT_FALSE(webkitgtk::context::sandboxUsable(QString()));
     EXPECT_FALSE(webkitgtk::context::sandboxUsable(QStringLiteral("/nonexistent/bwrap")));
     EXPECT_FALSE(webkitgtk::context::sandboxUsable(QStringLiteral("/bin/false")));
+    EXPECT_TRUE(webkitgtk::context::sandboxUsable(QStringLiteral("/bin/true")));
+}
+
+TEST(Context, ABubblewrapThatHangsIsEndedAndCountsAsUnusable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString hanging = folder.filePath(QStringLiteral("bwrap"));
+    QFile script(hanging);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 600\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(webkitgtk::context::sandboxUsable(hanging));
 }
 
 TEST(Context, TheSandboxNeedsTheUsersFoldersToBeFolders)
