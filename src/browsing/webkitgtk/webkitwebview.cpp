@@ -834,11 +834,12 @@ void beforeApplication()
 {
     toolkit::chooseX11();
     toolkit::keepRuntimeFolderPrivate();
+    // Bubblewrap's check runs while GTK and Qt start.
+    context::checkSandboxEarly();
     if (!toolkit::startGtk()) {
         std::fputs("sorvane: cannot open the X display\n", stderr);
         std::exit(1);
     }
-    context::checkSandboxEarly();
 }
 
 void afterApplication()
