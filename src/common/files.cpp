@@ -4,8 +4,8 @@
 #include "platform/virtualstore.h"
 
 #include <QFile>
-#include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,15 +21,8 @@ std::string encoded(const QString& path) { return QFile::encodeName(path).toStdS
 
 QByteArray readAll(const QString& path, qint64 maxBytes)
 {
-    const std::optional<std::string> from = platform::virtualstore::forReading(encoded(path));
-    if (!from)
-        return {};
-    const QString name = QFile::decodeName(QByteArray::fromStdString(*from));
-    QFile file(name);
-    const QFileInfo info(name);
-    if (!info.isFile() || info.size() > maxBytes || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(maxBytes);
+    const auto limit = static_cast<std::size_t>(std::max<qint64>(maxBytes, 0));
+    return QByteArray::fromStdString(platform::virtualstore::read(encoded(path), limit).bytes);
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes)

@@ -7,14 +7,11 @@
 #include <QSet>
 
 #include <array>
-#include <cerrno>
 #include <optional>
 #include <string>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace favourites {
 namespace {
@@ -134,34 +131,9 @@ QString filePath(const QString& folder, const QString& name)
 
 QByteArray readShortcut(const QString& path)
 {
-    const std::optional<std::string> from = platform::virtualstore::forReading(QFile::encodeName(path).toStdString());
-    if (!from)
-        return {};
-    const int fd = ::open(from->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray bytes;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxShortcutBytes) {
-        // Read to the end, not to the size seen: the file may grow meanwhile.
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                bytes.clear();
-            if (n <= 0)
-                break;
-            if (bytes.size() + n > kMaxShortcutBytes) {
-                bytes.clear();
-                break;
-            }
-            bytes.append(chunk, n);
-        }
-    }
-    ::close(fd);
-    return bytes;
+    const platform::FileBytes file = platform::virtualstore::read(
+        QFile::encodeName(path).toStdString(), static_cast<std::size_t>(kMaxShortcutBytes), platform::Links::Refuse);
+    return QByteArray::fromStdString(file.bytes);
 }
 
 bool removeFile(const QString& path)

@@ -1,6 +1,7 @@
 #include "platform/ini.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "platform/platform.h"
 #include "platform/virtualstore.h"
 
@@ -403,62 +404,23 @@ private:
     int m_fd;
 };
 
-// All bytes of an open regular file, or nothing when it is not one or is over the cap.
-std::optional<std::string> readOpen(int fd)
-{
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > ini::kMaxFileBytes)
-        return std::nullopt;
-    // Read straight into a string of the file's size; one byte more tells a file that grew.
-    const std::size_t expected = static_cast<std::size_t>(st.st_size);
-    std::string bytes(expected + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-        if (got == bytes.size()) {
-            if (bytes.size() > ini::kMaxFileBytes)
-                return std::nullopt;
-            bytes.resize(std::min(bytes.size() * 2, ini::kMaxFileBytes + 1));
-        }
-    }
-    bytes.resize(got);
-    return bytes;
-}
-
 std::optional<std::string> readForLookup(const char* fileName)
 {
     // A copy kept in the user's store for a read-only program folder comes first.
-    const std::optional<std::string> from = virtualstore::forReading(fileName);
-    if (!from)
-        return std::nullopt;
-    // O_NONBLOCK: a FIFO planted under the name must not stall the read.
-    FileDescriptor fd(::open(from->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    return fd.valid() ? readOpen(fd.get()) : std::nullopt;
+    FileBytes file = virtualstore::read(fileName, ini::kMaxFileBytes);
+    return file.read() ? std::optional<std::string>(std::move(file.bytes)) : std::nullopt;
 }
 
 // The current contents for a rewrite; nothing when the name is taken by something we must
 // not replace (a link, a folder, a file over the cap) or cannot be read.
 std::optional<Contents> readForRewrite(const char* fileName)
 {
-    struct stat st {};
-    if (lstat(fileName, &st) != 0)
-        return errno == ENOENT ? std::optional<Contents>(Contents{}) : std::nullopt;
-    if (!S_ISREG(st.st_mode))
+    FileBytes file = readFile(fileName, ini::kMaxFileBytes, Links::Refuse);
+    if (file.status == ReadStatus::Missing)
+        return Contents{};
+    if (!file.read())
         return std::nullopt;
-    FileDescriptor fd(::open(fileName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!fd.valid())
-        return std::nullopt;
-    std::optional<std::string> bytes = readOpen(fd.get());
-    if (!bytes)
-        return std::nullopt;
-    return Contents{std::move(*bytes), true};
+    return Contents{std::move(file.bytes), true};
 }
 
 // An exclusive lock on "<file>.lock", shared by every instance. A holder that never lets

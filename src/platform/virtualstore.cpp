@@ -127,6 +127,12 @@ std::optional<std::string> forReading(const std::string& path)
     return path;
 }
 
+FileBytes read(const std::string& path, std::size_t maxBytes, Links links)
+{
+    const std::optional<std::string> from = forReading(path);
+    return from ? readFile(*from, maxBytes, links) : FileBytes{ReadStatus::Missing, {}};
+}
+
 int write(const std::string& path, const std::function<int(const std::string&)>& attempt)
 {
     const std::optional<std::string> store = storePath(path);

@@ -13,6 +13,8 @@
 //
 // Paths are bytes in the file system's encoding. Errors are errno values, 0 for success.
 
+#include "platform/fileio.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +43,9 @@ std::optional<std::string> deletedMarker(std::string_view path);
 // Where to read or test a path: its mirror copy when there is one, the path itself
 // otherwise; nothing when the entry was deleted and only its marker remains.
 std::optional<std::string> forReading(const std::string& path);
+
+// The whole file where it is read from (above), up to `maxBytes`; a deleted entry is Missing.
+FileBytes read(const std::string& path, std::size_t maxBytes, Links links = Links::Follow);
 
 // Runs a write (`attempt` gets the path to write and returns 0 or errno) on the path, or
 // on its mirror copy when the entry already lives in the mirror or the program folder

@@ -23,7 +23,7 @@ void AskOnce::ask(const QString& key, std::function<bool()> question, std::funct
 void AskOnce::askNow(const QString& key, const std::function<bool()>& question)
 {
     const bool yes = question();
-    if (yes || m_keep == Keep::Every)
+    if (m_keep == Keep::Every || (yes && m_keep == Keep::YesOnly))
         m_kept.insert(key, yes);
     const std::vector<std::function<void(bool)>> waiting = m_waiting.take(key);
     for (const auto& answer : waiting)

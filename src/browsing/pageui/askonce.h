@@ -13,9 +13,10 @@ namespace browsing::pageui {
 
 class AskOnce {
 public:
-    // Which answers later requests get without asking again: every answer, or only a yes
-    // (a no is asked again next time).
-    enum class Keep { Every, YesOnly };
+    // Which answers later requests get without asking again: every answer, only a yes (a no
+    // is asked again next time), or none (the caller's engine remembers the answer itself,
+    // and a request that still comes means asking again).
+    enum class Keep { Every, YesOnly, Nothing };
     explicit AskOnce(Keep keep) : m_keep(keep) {}
 
     // `answer` gets the kept answer for `key` at once; otherwise it waits for the answer to

@@ -1,11 +1,8 @@
 #include "browsing/webengine/certificates.h"
 
-#include "browsing/pageui/askonce.h"
-#include "browsing/pageui/dialogs.h"
-#include "browsing/pageui/texts.h"
+#include "browsing/pageui/certificates.h"
 
 #include <QCryptographicHash>
-#include <QPointer>
 #include <QSslCertificate>
 
 namespace browsing::webengine::certificates {
@@ -24,42 +21,20 @@ QString keyOf(const Error& error)
            + u'|' + QString::fromLatin1(print.toHex()) + (error.isOverridable() ? u'o' : u'x');
 }
 
-// What the user allowed during this run, and the errors waiting for a dialog already open.
-// Never destroyed: an error still waiting when the program ends must not be answered after
-// the engine has gone.
-pageui::AskOnce& decisions()
-{
-    static auto* d = new pageui::AskOnce(pageui::AskOnce::Keep::YesOnly);
-    return *d;
-}
-
-bool askUser(const Error& error, const QPointer<QWidget>& parent)
-{
-    const QString text =
-        pageui::certificateQuestion(error.url().host(), reason(error.type(), error.description()), error.isOverridable());
-    if (!error.isOverridable()) {
-        pageui::dialogs::tell(parent, QStringLiteral("安全警告"), text, QMessageBox::Critical);
-        return false;
-    }
-    return pageui::dialogs::ask(parent, QStringLiteral("安全警告"), text, QStringLiteral("仍然继续(&C)"),
-                                QStringLiteral("返回(&B)"), QMessageBox::Warning);
-}
-
 }  // namespace
 
 void handle(const QWebEngineCertificateError& error, QWidget* parent)
 {
-    // The engine waits while the user reads the dialog, which opens once the engine's call
-    // has returned. Further errors of the same kind wait for the same answer.
+    // The engine waits while the user reads the dialog.
     Error copy = error;
     copy.defer();
-    QPointer<QWidget> owner = parent;
-    decisions().ask(keyOf(error), [copy, owner] { return askUser(copy, owner); }, [copy](bool goOn) mutable {
-        if (goOn)
-            copy.acceptCertificate();
-        else
-            copy.rejectCertificate();
-    });
+    pageui::askCertificateOnce(keyOf(error), error.url().host(), reason(error.type(), error.description()),
+                               error.isOverridable(), parent, pageui::GoingOnKeptBy::Program, [copy](bool goOn) mutable {
+                                   if (goOn)
+                                       copy.acceptCertificate();
+                                   else
+                                       copy.rejectCertificate();
+                               });
 }
 
 QString reason(QWebEngineCertificateError::Type type, const QString& fallback)

@@ -1,7 +1,6 @@
 #pragma once
-// Certificate errors are never accepted silently: a dialog names the host and the reason
-// and lets the user go back or, where the engine allows it, go on. Going on holds for this
-// run only, and only for the same host, error and certificate.
+// Certificate errors, asked about with the dialog both engines share (pageui/certificates.h):
+// going on holds for this run only, and only for the same host, port, error and certificate.
 
 #include <QString>
 #include <QWebEngineCertificateError>

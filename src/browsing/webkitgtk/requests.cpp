@@ -1,15 +1,17 @@
 #include "browsing/webkitgtk/requests.h"
 
+#include "browsing/pageui/certificates.h"
 #include "browsing/pageui/dialogs.h"
 #include "browsing/pageui/permissions.h"
 #include "browsing/pageui/texts.h"
 #include "common/dialogs.h"
 
+#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QPointer>
-#include <QSet>
-#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 #include <webkit2/webkit2.h>
 
@@ -34,11 +36,18 @@ QString site(const QUrl& address)
     return host.isEmpty() ? address.toDisplayString() : host;
 }
 
-// Hosts whose certificate question is open: a second error there waits for that answer.
-QSet<QString>& askingAbout()
+// Host, port, errors and the certificate's fingerprint: one exception the user allowed.
+QString certificateKey(const QUrl& address, GTlsCertificate* certificate, unsigned errors)
 {
-    static QSet<QString> hosts;
-    return hosts;
+    GByteArray* der = nullptr;
+    g_object_get(certificate, "certificate", &der, nullptr);
+    QByteArray print;
+    if (der) {
+        print = QCryptographicHash::hash(QByteArrayView(der->data, der->len), QCryptographicHash::Sha256);
+        g_byte_array_unref(der);
+    }
+    return address.host() + u'|' + QString::number(address.port()) + u'|' + QString::number(errors) + u'|'
+           + QString::fromLatin1(print.toHex());
 }
 
 }  // namespace
@@ -112,30 +121,28 @@ bool certificateError(WebKitWebView* view, const char* failingUri, GTlsCertifica
 {
     const QUrl address = QUrl::fromEncoded(QByteArray(failingUri));
     const QString host = address.host();
-    if (host.isEmpty() || askingAbout().contains(host))
+    if (host.isEmpty())
         return true;
-    askingAbout().insert(host);
-    // Asked once the engine's call has returned; until the user goes on, the page that was
-    // shown stays.
+    // Until the user goes on, the page that was shown stays. The view and the certificate
+    // are held until the answer comes.
     g_object_ref(view);
     g_object_ref(certificate);
+    const std::shared_ptr<void> held(nullptr, [view, certificate](void*) {
+        g_object_unref(certificate);
+        g_object_unref(view);
+    });
     const QByteArray uri(failingUri);
     QPointer<QWidget> owner = parent;
-    QTimer::singleShot(0, [view, certificate, uri, host, errors, owner] {
-        const bool goOn = pageui::dialogs::ask(owner, QStringLiteral("安全警告"),
-                                               pageui::certificateQuestion(host, tlsReason(errors), true),
-                                               QStringLiteral("仍然继续(&C)"), QStringLiteral("返回(&B)"),
-                                               QMessageBox::Warning);
-        askingAbout().remove(host);
-        if (goOn && owner) {
+    pageui::askCertificateOnce(
+        certificateKey(address, certificate, errors), host, tlsReason(errors), true, parent,
+        pageui::GoingOnKeptBy::Engine, [held, view, certificate, uri, host, owner](bool goOn) {
+            if (!goOn || !owner)
+                return;
             // For this run only: the engine keeps the exception in memory.
             webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
                                                               host.toUtf8().constData());
             webkit_web_view_load_uri(view, uri.constData());
-        }
-        g_object_unref(certificate);
-        g_object_unref(view);
-    });
+        });
     return true;
 }
 

@@ -1,13 +1,10 @@
 #include "skin/engine/skinfile.h"
 
+#include "platform/fileio.h"
+
 #include <QStringDecoder>
 
 #include <array>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace skinfile {
 namespace {
@@ -455,37 +452,14 @@ Error readFile(const char* path, QByteArray& bytes)
     bytes.clear();
     if (!path || !*path)
         return Error::Unreadable;
-    // O_NONBLOCK: opening a planted pipe must not wait for a writer.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return Error::Unreadable;
-    struct stat st {};
-    Error error = Error::None;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        error = Error::Unreadable;
-    else if (st.st_size > kMaxFileSize)
-        error = Error::TooLarge;
-    if (error == Error::None) {
-        // One byte more than the size, to notice a file that grows while it is read.
-        bytes.resize(static_cast<qsizetype>(st.st_size) + 1);
-        qsizetype total = 0;
-        while (total < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + total, static_cast<size_t>(bytes.size() - total));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n < 0)
-                    error = Error::Unreadable;
-                break;
-            }
-            total += n;
-        }
-        if (error == Error::None && total > st.st_size)
-            error = Error::Unreadable;
-        bytes.resize(error == Error::None ? total : 0);
+    const platform::FileBytes file = platform::readFile(path, static_cast<std::size_t>(kMaxFileSize));
+    switch (file.status) {
+    case platform::ReadStatus::Read: bytes = QByteArray::fromStdString(file.bytes); return Error::None;
+    case platform::ReadStatus::TooLarge: return Error::TooLarge;
+    case platform::ReadStatus::Missing:
+    case platform::ReadStatus::Unreadable: break;
     }
-    ::close(fd);
-    return error;
+    return Error::Unreadable;
 }
 
 }  // namespace skinfile

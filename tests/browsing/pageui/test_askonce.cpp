@@ -1,7 +1,9 @@
 // Questions asked once per key: requests that come while the question is open wait for its
 // answer, and kept answers are given at once.
 #include "browsing/pageui/askonce.h"
+#include "browsing/pageui/certificates.h"
 #include "browsing/pageui/permissions.h"
+#include "browsing/pageui/texts.h"
 
 #include "support/modal.h"
 
@@ -82,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Keeps, AskOnceKeeps, testing::Values(
     KeepCase{AskOnce::Keep::Every, true, false},
     KeepCase{AskOnce::Keep::Every, false, false},
     KeepCase{AskOnce::Keep::YesOnly, true, false},
-    KeepCase{AskOnce::Keep::YesOnly, false, true}));
+    KeepCase{AskOnce::Keep::YesOnly, false, true},
+    KeepCase{AskOnce::Keep::Nothing, true, true},
+    KeepCase{AskOnce::Keep::Nothing, false, true}));
 
 // The real dialog: a page asking twice before the user answers sees one dialog, and both
 // requests get its answer.
@@ -107,3 +111,55 @@ TEST(AskPermissionOnce, ASecondRequestWhileTheDialogIsOpenOpensNoSecondDialog)
     EXPECT_EQ(later.value, true);
     EXPECT_EQ(answers.answered(), 1);
 }
+
+struct CertificateCase {
+    const char* name;
+    pageui::GoingOnKeptBy keptBy;
+    bool overridable;
+    const char* button;    // what the user clicks in the one dialog
+    bool goOn;             // what both errors are answered
+    bool laterAskedAgain;  // whether a later error with the same key opens a dialog again
+};
+
+class AskCertificateOnce : public testing::TestWithParam<CertificateCase> {};
+
+// A page that fails twice on the same certificate before the user answers sees one dialog,
+// and both errors get its answer.
+TEST_P(AskCertificateOnce, ASecondErrorWhileTheDialogIsOpenOpensNoSecondDialog)
+{
+    const CertificateCase& c = GetParam();
+    const QString key = QStringLiteral("127.0.0.1|8443|") + QString::fromUtf8(c.name);
+    const QString host = QStringLiteral("127.0.0.1");
+    const QString why = QStringLiteral("证书已过期或尚未生效。");
+    ModalAnswers answers({testing_support::clickButton(QString::fromUtf8(c.button)),
+                          testing_support::clickButton(c.overridable ? QStringLiteral("返回(&B)") : QStringLiteral("确定"))});
+    Answer first, second;
+    pageui::askCertificateOnce(key, host, why, c.overridable, nullptr, c.keptBy, first.callback());
+    pageui::askCertificateOnce(key, host, why, c.overridable, nullptr, c.keptBy, second.callback());
+    EXPECT_FALSE(first.value.has_value()) << "asked within the engine's call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.value.has_value() && second.value.has_value(); }));
+    EXPECT_EQ(answers.answered(), 1);
+    EXPECT_EQ(first.value, c.goOn);
+    EXPECT_EQ(second.value, c.goOn);
+    EXPECT_TRUE(answers.seen().contains(QStringLiteral("安全警告")));
+    EXPECT_TRUE(answers.seen().contains(pageui::certificateQuestion(host, why, c.overridable)));
+
+    Answer later;
+    pageui::askCertificateOnce(key, host, why, c.overridable, nullptr, c.keptBy, later.callback());
+    if (c.laterAskedAgain) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return later.value.has_value(); }));
+        EXPECT_EQ(answers.answered(), 2);
+        EXPECT_EQ(later.value, false);
+    } else {
+        EXPECT_EQ(later.value, true) << "not answered at once";
+        EXPECT_EQ(answers.answered(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AskCertificateOnce, testing::Values(
+    CertificateCase{"GoOnKeptByTheProgram", pageui::GoingOnKeptBy::Program, true, "仍然继续(&C)", true, false},
+    CertificateCase{"GoOnKeptByTheEngine", pageui::GoingOnKeptBy::Engine, true, "仍然继续(&C)", true, true},
+    CertificateCase{"GoBack", pageui::GoingOnKeptBy::Program, true, "返回(&B)", false, true},
+    CertificateCase{"GoBackEngine", pageui::GoingOnKeptBy::Engine, true, "返回(&B)", false, true},
+    CertificateCase{"NotOverridable", pageui::GoingOnKeptBy::Program, false, "确定", false, true}),
+    [](const testing::TestParamInfo<CertificateCase>& info) { return std::string(info.param.name); });
