@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/apply.h"
 #include "app/controls.h"
 #include "app/layout.h"
 #include "app/mainwindow.h"
@@ -91,7 +92,7 @@ constexpr CommandRow kCommands[] = {
     // On the toolbar only.
     {.button = {5, "主页", Picture::Home}, .run = viewCommand<browsing::EngineHome>},
     {.button = {6, "搜索", Picture::Search, Hidden},
-     .run = [](MainWindow& w) { browsing::goAction(*w.addressBox, w.webView()); }},
+     .run = [](MainWindow& w) { apply::goAction(w); }},
     {.button = {7, "收藏", Picture::Favourites}, .run = [](MainWindow& w) { layout::togglePanel(w); }},
 };
 

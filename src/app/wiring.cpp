@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/apply.h"
 #include "app/commands.h"
 #include "app/controls.h"
 #include "app/layout.h"
@@ -36,10 +37,7 @@ using browsing::WebView;
 class ViewEvents final : public browsing::status::Feedback {
 public:
     explicit ViewEvents(MainWindow& window)
-        : Feedback(window.webView(),
-                   {[&window](const QString& text) { window.statusBar->setText(text); },
-                    [&window](const QString& caption) { window.setWindowTitle(caption); }, window.progressBar,
-                    window.addressBox}),
+        : Feedback(window.webView(), [&window](const browsing::status::Change& change) { apply::status(window, change); }),
           m_window(window) {}
 
     void commandStateChanged(browsing::Command command, bool enabled) override
@@ -90,8 +88,6 @@ private:
     std::function<void(QEvent*)> m_handler;
 };
 
-void goAction(MainWindow& w) { browsing::goAction(*w.addressBox, w.webView()); }
-
 // Each command's menu item and toolbar button run its handler.
 void wireCommands(MainWindow& w)
 {
@@ -106,16 +102,16 @@ void wireCommands(MainWindow& w)
 
 void wireControls(MainWindow& w)
 {
-    QObject::connect(w.goButton, &QPushButton::clicked, &w, guarded([&w](bool) { goAction(w); }));
-    QObject::connect(w.addressBox->lineEdit(), &QLineEdit::returnPressed, &w, guarded([&w] { goAction(w); }));
+    QObject::connect(w.goButton, &QPushButton::clicked, &w, guarded([&w](bool) { apply::goAction(w); }));
+    QObject::connect(w.addressBox->lineEdit(), &QLineEdit::returnPressed, &w, guarded([&w] { apply::goAction(w); }));
     QObject::connect(w.addressBox, &AddressBox::chosenFromList, &w,
-                     guarded([&w] { browsing::chooseFromList(*w.addressBox, w.webView()); }));
+                     guarded([&w] { apply::navigation(w, browsing::chooseFromList(w.addressBox->currentText())); }));
     QObject::connect(w.searchButton, &QPushButton::clicked, &w,
-                     guarded([&w](bool) { browsing::search(*w.searchBox, w.webView()); }));
+                     guarded([&w](bool) { apply::navigation(w, browsing::search(w.searchBox->text())); }));
     QObject::connect(w.dropTarget, &DropTarget::dropped, &w, guarded([&w](const QMimeData& data) {
                          for (const QString& text : browsing::droppedTexts(data)) {
                              w.addressBox->setEditText(text);
-                             goAction(w);
+                             apply::goAction(w);
                          }
                      }));
     QObject::connect(w.panelCloseButton, &QPushButton::clicked, &w, guarded([&w](bool) { layout::hidePanel(w); }));
@@ -153,7 +149,7 @@ const std::array<StartupStep, 10>& startupSteps()
         {"restore panel state", [](MainWindow& w) { layout::restorePanelState(w); }},
         {"restore text size", [](MainWindow& w) { settings::restoreTextSize(w.webView(), w.textSizeItems()); }},
         {"load favourites", [](MainWindow& w) { favourites::load(*w.favouritesList, w.favouriteIcon()); }},
-        {"load address history", [](MainWindow& w) { browsing::history::load(*w.addressBox); }},
+        {"load address history", [](MainWindow& w) { apply::setHistory(*w.addressBox, browsing::history::load()); }},
         {"install tray icon", [](MainWindow& w) { tray::install(w); }},
         {"open home page", [](MainWindow& w) {
              w.startPage ? w.webView().navigate(*w.startPage) : settings::openHomePage(w.webView());
@@ -171,7 +167,7 @@ void created(MainWindow& w)
 
 void destroying(MainWindow& w)
 {
-    browsing::history::save(*w.addressBox);
+    browsing::history::save(apply::history(*w.addressBox));
     settings::markShutdown();
 }
 
