@@ -5,8 +5,13 @@
 #include "app/mainwindow.h"
 #include "browsing/navigation.h"
 #include "browsing/status.h"
+#include "favourites/favourites.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QIcon>
+#include <QMenu>
+#include <QPoint>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -75,6 +80,82 @@ void places(MainWindow& window, const layout::Rectangles& places)
     window.goButton->setGeometry(places.goButton);
     window.addressBox->setGeometry(places.addressBox);
     window.progressBar->setGeometry(places.progressBar);
+}
+
+namespace {
+
+QTreeWidgetItem* favouriteItem(const QString& name, const QIcon& icon)
+{
+    auto* item = new QTreeWidgetItem(QStringList{name});
+    item->setIcon(0, icon);
+    return item;
+}
+
+QString selectedFavourite(const QTreeWidget& panel)
+{
+    const int index = favouriteSelection(panel);
+    return index < 0 ? QString() : panel.topLevelItem(index)->text(0);
+}
+
+}  // namespace
+
+int favouriteSelection(const QTreeWidget& panel)
+{
+    int first = -1;
+    for (QTreeWidgetItem* item : panel.selectedItems()) {
+        const int index = panel.indexOfTopLevelItem(item);
+        if (index >= 0 && (first < 0 || index < first))
+            first = index;
+    }
+    return first;
+}
+
+void loadFavourites(QTreeWidget& panel, const QIcon& icon)
+{
+    QList<QTreeWidgetItem*> items;
+    for (const QString& name : favourites::load())
+        items.append(favouriteItem(name, icon));
+    panel.addTopLevelItems(items);
+}
+
+void addFavourite(QTreeWidget& panel, browsing::WebView& view, const QIcon& icon)
+{
+    if (const std::optional<QString> name = favourites::add(view))
+        panel.addTopLevelItem(favouriteItem(*name, icon));
+}
+
+void openFavourite(const QTreeWidget& panel, browsing::WebView& view)
+{
+    favourites::open(selectedFavourite(panel), view);
+}
+
+void removeFavourite(QTreeWidget& panel)
+{
+    const int index = favouriteSelection(panel);
+    if (index < 0)
+        return;
+    favourites::remove(selectedFavourite(panel));
+    delete panel.takeTopLevelItem(index);
+    // The view would pass the selection on to the neighbour, and a second delete would take
+    // a favourite nobody chose.
+    panel.clearSelection();
+    panel.setCurrentItem(nullptr);
+}
+
+void showFavouritesMenu(const QTreeWidget& panel, QMenu& menu, QAction* deleteItem, const QPoint& globalPos)
+{
+    if (deleteItem)
+        deleteItem->setEnabled(favouriteSelection(panel) >= 0);
+    menu.exec(globalPos + QPoint(3, 3));
+}
+
+void checkTextSize(const QList<QAction*>& levelItems, std::optional<int> level)
+{
+    if (!level)
+        return;
+    for (qsizetype i = 0; i < levelItems.size(); ++i)
+        if (levelItems[i])
+            levelItems[i]->setChecked(i == *level);
 }
 
 }  // namespace app::apply

@@ -31,10 +31,10 @@ void viewCommand(MainWindow& w)
 template <int level>
 void textSize(MainWindow& w)
 {
-    settings::applyTextSize(level, w.webView(), w.textSizeItems());
+    apply::checkTextSize(w.textSizeItems(), settings::applyTextSize(level, w.webView()));
 }
 
-void addFavourite(MainWindow& w) { favourites::add(*w.favouritesList, w.webView(), w.favouriteIcon()); }
+void addFavourite(MainWindow& w) { apply::addFavourite(*w.favouritesList, w.webView(), w.favouriteIcon()); }
 
 // In menu order; the toolbar takes its buttons by number.
 constexpr CommandRow kCommands[] = {
@@ -82,7 +82,7 @@ constexpr CommandRow kCommands[] = {
 
     {.popup = "菜单"},
     {.item = "添加(&A)", .run = addFavourite},
-    {.item = "删除(&D)", .role = Item::PanelDelete, .run = [](MainWindow& w) { favourites::remove(*w.favouritesList); }},
+    {.item = "删除(&D)", .role = Item::PanelDelete, .run = [](MainWindow& w) { apply::removeFavourite(*w.favouritesList); }},
     {.item = "打开收藏夹目录(&F)", .run = [](MainWindow&) { favourites::openFolder(); }},
 
     {.popup = "托盘菜单"},

@@ -120,10 +120,10 @@ void wireControls(MainWindow& w)
     QTreeWidget* list = w.favouritesList;
     new EventHook(list->viewport(), QEvent::MouseButtonDblClick, [&w](QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            favourites::open(*w.favouritesList, w.webView());
+            apply::openFavourite(*w.favouritesList, w.webView());
     });
     QObject::connect(list, &QWidget::customContextMenuRequested, &w, guarded([&w](const QPoint& pos) {
-                         favourites::showContextMenu(*w.favouritesList, *w.favouritesMenu, w.item(Item::PanelDelete),
+                         apply::showFavouritesMenu(*w.favouritesList, *w.favouritesMenu, w.item(Item::PanelDelete),
                                                      w.favouritesList->viewport()->mapToGlobal(pos));
                      }));
 }
@@ -147,8 +147,9 @@ const std::array<StartupStep, 10>& startupSteps()
         {"enable opacity", [](MainWindow& w) { tray::enableOpacity(w); }},
         {"offline off", [](MainWindow& w) { w.webView().setOffline(false); }},
         {"restore panel state", [](MainWindow& w) { layout::restorePanelState(w); }},
-        {"restore text size", [](MainWindow& w) { settings::restoreTextSize(w.webView(), w.textSizeItems()); }},
-        {"load favourites", [](MainWindow& w) { favourites::load(*w.favouritesList, w.favouriteIcon()); }},
+        {"restore text size",
+         [](MainWindow& w) { apply::checkTextSize(w.textSizeItems(), settings::restoreTextSize(w.webView())); }},
+        {"load favourites", [](MainWindow& w) { apply::loadFavourites(*w.favouritesList, w.favouriteIcon()); }},
         {"load address history", [](MainWindow& w) { apply::setHistory(*w.addressBox, browsing::history::load()); }},
         {"install tray icon", [](MainWindow& w) { tray::install(w); }},
         {"open home page", [](MainWindow& w) {

@@ -3,10 +3,15 @@
 
 #include "app/apply.h"
 #include "app/controls.h"
+#include "settings/settings.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -82,6 +87,38 @@ TEST_F(WindowTest, GoKeepsFiftyAndTheTypedText)
     EXPECT_EQ(app::apply::history(*window->addressBox), QStringList{"http://127.0.0.1/go"} + numbered(50).mid(0, 49));
     EXPECT_EQ(window->addressBox->currentText(), QStringLiteral("http://127.0.0.1/go"));
     EXPECT_EQ(view->navigations.last(), QStringLiteral("http://127.0.0.1/go"));
+}
+
+// The menu's items follow the level the settings give back: one checked, even where they
+// are not an exclusive group, and none touched for no level.
+TEST(TextSizeItems, TheLevelsItemAloneIsChecked)
+{
+    std::vector<std::unique_ptr<QAction>> owned;
+    QList<QAction*> items;
+    for (int i = 0; i < 5; ++i) {
+        owned.push_back(std::make_unique<QAction>());
+        owned.back()->setCheckable(true);
+        owned.back()->setChecked(true);
+        items.append(owned.back().get());
+    }
+    app::apply::checkTextSize(items, std::nullopt);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(items[i]->isChecked()) << i;
+    app::apply::checkTextSize(items, 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(items[i]->isChecked(), i == 0) << i;
+}
+
+TEST_F(WindowTest, TextSizeItemsCheckTheChosenLevelAndStoreIt)
+{
+    const QList<QAction*> items = window->textSizeItems();
+    items[4]->trigger();
+    EXPECT_EQ(view->textSize(), 4);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(items[i]->isChecked(), i == 4) << i;
+    EXPECT_EQ(settings::read(QStringLiteral("zt"), QString()), QStringLiteral("4"));
+    items[4]->trigger();  // choosing the checked one keeps it checked
+    EXPECT_TRUE(items[4]->isChecked());
 }
 
 }  // namespace
