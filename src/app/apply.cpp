@@ -48,38 +48,39 @@ void navigation(MainWindow& window, const browsing::Navigation& navigation)
 {
     window.webView().navigate(navigation.address);
     if (navigation.history)
-        setHistory(*window.addressBox, *navigation.history);
+        setHistory(*window.controls().addressBox, *navigation.history);
 }
 
 void goAction(MainWindow& window)
 {
-    navigation(window, browsing::goAction(window.addressBox->currentText(), history(*window.addressBox)));
+    const QComboBox& box = *window.controls().addressBox;
+    navigation(window, browsing::goAction(box.currentText(), history(box)));
 }
 
 void status(MainWindow& window, const browsing::status::Change& change)
 {
-    QProgressBar* bar = window.progressBar;
+    QProgressBar* bar = window.controls().progressBar;
     if (change.progressVisible == true)
         bar->setVisible(true);
     if (change.progressValue)
         bar->setValue(*change.progressValue);
     for (const QString& text : change.statusTexts)
-        window.statusBar->setText(text);
+        window.controls().statusBar->setText(text);
     if (change.progressVisible == false)
         bar->setVisible(false);
     if (change.caption)
         window.setWindowTitle(*change.caption);
     if (change.addressText)
-        window.addressBox->setEditText(*change.addressText);
+        window.controls().addressBox->setEditText(*change.addressText);
 }
 
 void places(MainWindow& window, const layout::Rectangles& places)
 {
-    window.favouritesList->setGeometry(places.favouritesList);
+    window.controls().favouritesList->setGeometry(places.favouritesList);
     window.webViewWidget()->setGeometry(places.webView);
-    window.goButton->setGeometry(places.goButton);
-    window.addressBox->setGeometry(places.addressBox);
-    window.progressBar->setGeometry(places.progressBar);
+    window.controls().goButton->setGeometry(places.goButton);
+    window.controls().addressBox->setGeometry(places.addressBox);
+    window.controls().progressBar->setGeometry(places.progressBar);
 }
 
 namespace {

@@ -34,7 +34,7 @@ void textSize(MainWindow& w)
     apply::checkTextSize(w.textSizeItems(), settings::applyTextSize(level, w.webView()));
 }
 
-void addFavourite(MainWindow& w) { apply::addFavourite(*w.favouritesList, w.webView(), w.favouriteIcon()); }
+void addFavourite(MainWindow& w) { apply::addFavourite(*w.controls().favouritesList, w.webView(), w.favouriteIcon()); }
 
 // In menu order; the toolbar takes its buttons by number.
 constexpr CommandRow kCommands[] = {
@@ -75,14 +75,15 @@ constexpr CommandRow kCommands[] = {
 
     {.menu = "工具(&T)"},
     {.submenu = "截图(&P)"},
-    {.subitem = "开始截图", .run = [](MainWindow& w) { tools::takeScreenshot(w.saveDialog->dialog()); }},
+    {.subitem = "开始截图", .run = [](MainWindow& w) { tools::takeScreenshot(w.controls().saveDialog->dialog()); }},
 
     {.menu = "帮助(&H)"},
     {.item = "关于(&G)...", .run = [](MainWindow&) { tools::about(); }},
 
     {.popup = "菜单"},
     {.item = "添加(&A)", .run = addFavourite},
-    {.item = "删除(&D)", .role = Item::PanelDelete, .run = [](MainWindow& w) { apply::removeFavourite(*w.favouritesList); }},
+    {.item = "删除(&D)", .role = Item::PanelDelete,
+     .run = [](MainWindow& w) { apply::removeFavourite(*w.controls().favouritesList); }},
     {.item = "打开收藏夹目录(&F)", .run = [](MainWindow&) { favourites::openFolder(); }},
 
     {.popup = "托盘菜单"},

@@ -29,8 +29,8 @@ QRect sized(int left, int top, int width, int height)
 
 void setPanelVisible(MainWindow& window, bool visible)
 {
-    window.favouritesList->setVisible(visible);
-    window.panelCloseButton->setVisible(visible);
+    window.controls().favouritesList->setVisible(visible);
+    window.controls().panelCloseButton->setVisible(visible);
 }
 
 }  // namespace
@@ -58,17 +58,17 @@ Rectangles rectangles(const Frame& f, Panel panel)
 
 Frame frameOf(const MainWindow& window)
 {
-    const QRect toolbar = window.addressToolbar->geometry();
+    const QRect toolbar = window.controls().addressToolbar->geometry();
     return {window.outerWidth(),
             toolbar.y() + toolbar.height(),
-            window.statusBar->y(),
-            window.goButton->geometry(),
-            window.addressBox->geometry(),
-            window.addressLabel->width(),
-            window.progressBar->height()};
+            window.controls().statusBar->y(),
+            window.controls().goButton->geometry(),
+            window.controls().addressBox->geometry(),
+            window.controls().addressLabel->width(),
+            window.controls().progressBar->height()};
 }
 
-bool panelShown(const MainWindow& window) { return !window.favouritesList->isHidden(); }
+bool panelShown(const MainWindow& window) { return !window.controls().favouritesList->isHidden(); }
 
 void relayout(MainWindow& window)
 {

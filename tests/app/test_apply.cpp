@@ -47,28 +47,28 @@ TEST_F(WindowTest, ProgressShowsAndHidesTheBarInTurn)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text.toStdString());
         view->raiseDownloadProgress(s.progress, s.maximum);
-        EXPECT_EQ(window->statusBar->text(), s.text);
-        EXPECT_EQ(window->progressBar->value(), s.position);
-        EXPECT_EQ(!window->progressBar->isHidden(), s.visible);
+        EXPECT_EQ(window->controls().statusBar->text(), s.text);
+        EXPECT_EQ(window->controls().progressBar->value(), s.position);
+        EXPECT_EQ(!window->controls().progressBar->isHidden(), s.visible);
     }
 }
 
 TEST_F(WindowTest, DocumentCompleteChangesTheTextNotTheList)
 {
-    window->addressBox->addItem(QStringLiteral("kept"));
-    window->addressBox->setEditText(QStringLiteral("typed"));
+    window->controls().addressBox->addItem(QStringLiteral("kept"));
+    window->controls().addressBox->setEditText(QStringLiteral("typed"));
     // Frames complete one after another; the last one wins.
     view->raiseDocumentComplete(QStringLiteral("http://127.0.0.1/frame1"));
     view->raiseDocumentComplete(QStringLiteral("http://127.0.0.1/top"));
-    EXPECT_EQ(window->addressBox->currentText(), QStringLiteral("http://127.0.0.1/top"));
-    EXPECT_EQ(app::apply::history(*window->addressBox), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(window->controls().addressBox->currentText(), QStringLiteral("http://127.0.0.1/top"));
+    EXPECT_EQ(app::apply::history(*window->controls().addressBox), QStringList{QStringLiteral("kept")});
 }
 
 // A new list leaves the text the box shows alone, whether it is one more entry on top, a
 // shorter one or a wholly different one.
 TEST_F(WindowTest, ANewHistoryKeepsTheShownText)
 {
-    QComboBox& box = *window->addressBox;
+    QComboBox& box = *window->controls().addressBox;
     for (const QStringList& entries : {numbered(3), numbered(4), QStringList{"new"} + numbered(4).mid(0, 3),
                                        numbered(60), QStringList{"x"} + numbered(60), QStringList{}, QStringList{""}}) {
         SCOPED_TRACE(entries.join(u' ').toStdString());
@@ -81,11 +81,11 @@ TEST_F(WindowTest, ANewHistoryKeepsTheShownText)
 
 TEST_F(WindowTest, GoKeepsFiftyAndTheTypedText)
 {
-    app::apply::setHistory(*window->addressBox, numbered(50));
-    window->addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
-    window->goButton->click();
-    EXPECT_EQ(app::apply::history(*window->addressBox), QStringList{"http://127.0.0.1/go"} + numbered(50).mid(0, 49));
-    EXPECT_EQ(window->addressBox->currentText(), QStringLiteral("http://127.0.0.1/go"));
+    app::apply::setHistory(*window->controls().addressBox, numbered(50));
+    window->controls().addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
+    window->controls().goButton->click();
+    EXPECT_EQ(app::apply::history(*window->controls().addressBox), QStringList{"http://127.0.0.1/go"} + numbered(50).mid(0, 49));
+    EXPECT_EQ(window->controls().addressBox->currentText(), QStringLiteral("http://127.0.0.1/go"));
     EXPECT_EQ(view->navigations.last(), QStringLiteral("http://127.0.0.1/go"));
 }
 
