@@ -5,6 +5,8 @@
 #include "app/mainwindow.h"
 #include "browsing/navigation.h"
 #include "browsing/status.h"
+#include "browsing/webview.h"
+#include "common/dialogs.h"
 #include "favourites/favourites.h"
 
 #include <QAction>
@@ -121,7 +123,26 @@ void loadFavourites(QTreeWidget& panel, const QIcon& icon)
 
 void addFavourite(QTreeWidget& panel, browsing::WebView& view, const QIcon& icon)
 {
-    if (const std::optional<QString> name = favourites::add(view))
+    using namespace dialogs;
+    const favourites::Page page{[&view] { return view.title(); }, [&view] { return view.address(); }};
+    const favourites::Questions ask{
+        [](const QString& offered) -> std::optional<QString> {
+            QString name = offered;
+            // Cancel keeps the initial text, which is not the user's answer.
+            if (!inputBox(QString::fromUtf16(favourites::kNamePrompt), QString::fromUtf16(favourites::kNameTitle), name))
+                return std::nullopt;
+            return name;
+        },
+        [] {
+            messageBox(QString::fromUtf16(favourites::kTooLong), QString::fromUtf16(favourites::kWarningTitle),
+                       MB_OK | MB_ICONEXCLAMATION);
+        },
+        [] {
+            return messageBox(QString::fromUtf16(favourites::kOverwrite), QString::fromUtf16(favourites::kWarningTitle),
+                              MB_OKCANCEL | MB_ICONEXCLAMATION) == Ok;
+        },
+    };
+    if (const std::optional<QString> name = favourites::add(page, ask))
         panel.addTopLevelItem(favouriteItem(*name, icon));
 }
 

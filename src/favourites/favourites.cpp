@@ -1,7 +1,6 @@
 #include "favourites/favourites.h"
 
 #include "browsing/webview.h"
-#include "common/dialogs.h"
 #include "common/files.h"
 #include "common/paths.h"
 #include "common/shell.h"
@@ -26,9 +25,9 @@ void createFolderIfMissing(const QString& folder)
 QString fileOf(const QString& name) { return name.isEmpty() ? QString() : filePath(folderPath(), name); }
 
 // The address is taken now, after the name box has closed.
-void writeShortcut(const QString& path, const browsing::WebView& view)
+void writeShortcut(const QString& path, const Page& page)
 {
-    files::writeAll(path, shortcutBytes(view.address()));
+    files::writeAll(path, shortcutBytes(page.address()));
 }
 
 }  // namespace
@@ -37,31 +36,28 @@ QString folderPath() { return paths::programFile(QStringLiteral("收藏夹")); }
 
 QStringList load() { return listNames(folderPath()); }
 
-std::optional<QString> add(browsing::WebView& view)
+std::optional<QString> add(const Page& page, const Questions& ask)
 {
     const QString folder = folderPath();
     QString tooLong;  // a name refused for its length is offered again, to be shortened
     for (;;) {
         createFolderIfMissing(folder);
-        QString name = tooLong.isEmpty() ? view.title() : std::exchange(tooLong, QString());
-        // Cancel keeps the initial text, which is not the user's answer.
-        if (!dialogs::inputBox(QStringLiteral("输入名称！"), QStringLiteral("添加到收藏夹："), name) || name.isEmpty())
+        const std::optional<QString> name = ask.name(tooLong.isEmpty() ? page.title() : std::exchange(tooLong, QString()));
+        if (!name || name->isEmpty())
             return std::nullopt;
-        if (!fitsFileName(name)) {
-            dialogs::messageBox(QStringLiteral("名称太长，请改短一些！"), QStringLiteral("警告："),
-                                dialogs::MB_OK | dialogs::MB_ICONEXCLAMATION);
-            tooLong = name;
+        if (!fitsFileName(*name)) {
+            ask.nameTooLong();
+            tooLong = *name;
             continue;
         }
-        const QString path = filePath(folder, name);
+        const QString path = filePath(folder, *name);
         if (files::exists(path)) {
-            if (dialogs::messageBox(QStringLiteral("文件已经存在，确定要覆盖原文件！不后悔么？"), QStringLiteral("警告："),
-                                    dialogs::MB_OKCANCEL | dialogs::MB_ICONEXCLAMATION) != dialogs::Ok)
+            if (!ask.overwrite())
                 continue;
-            writeShortcut(path, view);  // already listed (or added from outside): no second entry
+            writeShortcut(path, page);  // already listed (or added from outside): no second entry
             return std::nullopt;
         }
-        writeShortcut(path, view);
+        writeShortcut(path, page);
         return name;
     }
 }
