@@ -28,6 +28,8 @@ struct InsertCase {
     QStringList after;
 };
 
+void PrintTo(const InsertCase& c, std::ostream* out) { *out << c.name; }
+
 class HistoryInsert : public testing::TestWithParam<InsertCase> {};
 
 TEST_P(HistoryInsert, OnTopAndOnlyExactly51LosesTheLast)

@@ -18,6 +18,8 @@ struct NavigationCase {
     Navigation expected;
 };
 
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
+
 class Navigations : public testing::TestWithParam<NavigationCase> {};
 
 TEST_P(Navigations, WhereToAndTheHistoryAfter)

@@ -15,6 +15,8 @@ struct StatusCase {
     Change change;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+
 // What the view reports at every event of the table.
 const browsing::status::Report kReport{QStringLiteral("http://127.0.0.1/top"), QStringLiteral("当前页"),
                                        QStringLiteral("http://127.0.0.1/hover")};

@@ -28,6 +28,8 @@ struct AddCase {
     QStringList written;                       // the favourites that hold the new address
 };
 
+void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
+
 class Add : public testing::TestWithParam<AddCase> {
 protected:
     void SetUp() override { paths::fix(dir.filePath(QStringLiteral("sorvane"))); }
