@@ -56,7 +56,7 @@ void load(benchmark::State& state)
     QComboBox box;
     box.setEditable(true);
     for (auto _ : state) {
-        browsing::history::load(box);
+        box.insertItems(0, browsing::history::load());
         state.PauseTiming();
         if (box.count() != count)
             state.SkipWithError("not every entry loaded");
@@ -71,11 +71,9 @@ void save(benchmark::State& state)
 {
     const int count = int(state.range(0));
     Program program(count);
-    QComboBox box;
-    box.setEditable(true);
-    box.insertItems(0, entries(count));
+    const QStringList list = entries(count);
     for (auto _ : state)
-        browsing::history::save(box);
+        browsing::history::save(list);
     if (QFile(browsing::history::filePath()).size() == 0)
         state.SkipWithError("nothing saved");
 }

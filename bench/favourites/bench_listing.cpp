@@ -1,5 +1,6 @@
 // Loading the favourites is on the start-up path: a folder of 10,000 favourites must list
 // in well under 100 ms.
+#include "app/apply.h"
 #include "common/paths.h"
 #include "favourites/favourites.h"
 #include "favourites/folder.h"
@@ -64,7 +65,7 @@ void loadPanel(benchmark::State& state)
     for (auto _ : state) {
         QTreeWidget panel;
         panel.setColumnCount(1);
-        favourites::load(panel, icon);
+        app::apply::loadFavourites(panel, icon);
         if (panel.topLevelItemCount() != kFavourites)
             state.SkipWithError("not every favourite listed");
     }

@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/apply.h"
 #include "app/controls.h"
 #include "app/layout.h"
 #include "app/mainwindow.h"
@@ -30,10 +31,10 @@ void viewCommand(MainWindow& w)
 template <int level>
 void textSize(MainWindow& w)
 {
-    settings::applyTextSize(level, w.webView(), w.textSizeItems());
+    apply::checkTextSize(w.textSizeItems(), settings::applyTextSize(level, w.webView()));
 }
 
-void addFavourite(MainWindow& w) { favourites::add(*w.favouritesList, w.webView(), w.favouriteIcon()); }
+void addFavourite(MainWindow& w) { apply::addFavourite(*w.controls().favouritesList, w.webView(), w.favouriteIcon()); }
 
 // In menu order; the toolbar takes its buttons by number.
 constexpr CommandRow kCommands[] = {
@@ -74,14 +75,15 @@ constexpr CommandRow kCommands[] = {
 
     {.menu = "工具(&T)"},
     {.submenu = "截图(&P)"},
-    {.subitem = "开始截图", .run = [](MainWindow& w) { tools::takeScreenshot(w.saveDialog->dialog()); }},
+    {.subitem = "开始截图", .run = [](MainWindow& w) { tools::takeScreenshot(w.controls().saveDialog->dialog()); }},
 
     {.menu = "帮助(&H)"},
     {.item = "关于(&G)...", .run = [](MainWindow&) { tools::about(); }},
 
     {.popup = "菜单"},
     {.item = "添加(&A)", .run = addFavourite},
-    {.item = "删除(&D)", .role = Item::PanelDelete, .run = [](MainWindow& w) { favourites::remove(*w.favouritesList); }},
+    {.item = "删除(&D)", .role = Item::PanelDelete,
+     .run = [](MainWindow& w) { apply::removeFavourite(*w.controls().favouritesList); }},
     {.item = "打开收藏夹目录(&F)", .run = [](MainWindow&) { favourites::openFolder(); }},
 
     {.popup = "托盘菜单"},
@@ -91,7 +93,7 @@ constexpr CommandRow kCommands[] = {
     // On the toolbar only.
     {.button = {5, "主页", Picture::Home}, .run = viewCommand<browsing::EngineHome>},
     {.button = {6, "搜索", Picture::Search, Hidden},
-     .run = [](MainWindow& w) { browsing::goAction(*w.addressBox, w.webView()); }},
+     .run = [](MainWindow& w) { apply::goAction(w); }},
     {.button = {7, "收藏", Picture::Favourites}, .run = [](MainWindow& w) { layout::togglePanel(w); }},
 };
 

@@ -1,5 +1,6 @@
 #include "app/layout.h"
 
+#include "app/apply.h"
 #include "app/controls.h"
 #include "app/mainwindow.h"
 #include "settings/settings.h"
@@ -21,79 +22,70 @@ constexpr int kGap = 2;
 constexpr int kPanelToView = 4;
 constexpr int kHiddenViewLeft = 2;
 
-void setLeft(QWidget* w, int left) { w->move(left, w->y()); }
-void setTop(QWidget* w, int top) { w->move(w->x(), top); }
-void setWidth(QWidget* w, int width) { w->resize(clampSize(width), w->height()); }
-void setHeight(QWidget* w, int height) { w->resize(w->width(), clampSize(height)); }
-
-// The progress bar follows the web view along its lower edge.
-void followView(MainWindow& window, const Frame& f)
+QRect sized(int left, int top, int width, int height)
 {
-    QWidget* view = window.webViewWidget();
-    setLeft(window.progressBar, view->x());
-    setWidth(window.progressBar, view->width());
-    setTop(window.progressBar, f.statusTop - window.progressBar->height());
+    return {left, top, clampSize(width), clampSize(height)};
+}
+
+void setPanelVisible(MainWindow& window, bool visible)
+{
+    window.controls().favouritesList->setVisible(visible);
+    window.controls().panelCloseButton->setVisible(visible);
 }
 
 }  // namespace
 
 int clampSize(int value) { return std::clamp(value, 0, 32627); }
 
-Frame frameOf(const MainWindow& window)
+Rectangles rectangles(const Frame& f, Panel panel)
 {
-    const QRect toolbar = window.addressToolbar->geometry();
-    return {window.outerWidth(), toolbar.y() + toolbar.height(), window.statusBar->y()};
+    const int W = f.outerWidth;
+    const int top = f.addressBottom + kGap;
+    const int height = f.statusTop - top - kGap;
+    const bool shown = panel == Panel::Shown;
+    Rectangles r;
+    r.favouritesList = sized(0, top, shown ? kPanelWidth : 0, height);
+    if (shown)
+        r.webView = sized(kPanelWidth + kPanelToView, top, W - kPanelWidth - 20, height);
+    else
+        r.webView = sized(kHiddenViewLeft, top, W - (panel == Panel::Hiding ? 20 : 10), height);
+    r.goButton = sized(W - f.goButton.width() - 20, f.goButton.y(), f.goButton.width(), f.goButton.height());
+    r.addressBox = sized(f.addressBox.x(), f.addressBox.y(), W - f.addressLabelWidth - f.goButton.width() - 40,
+                         f.addressBox.height());
+    r.progressBar = sized(r.webView.x(), f.statusTop - f.progressBarHeight, r.webView.width(), f.progressBarHeight);
+    return r;
 }
 
-bool panelShown(const MainWindow& window) { return !window.favouritesList->isHidden(); }
+Frame frameOf(const MainWindow& window)
+{
+    const QRect toolbar = window.controls().addressToolbar->geometry();
+    return {window.outerWidth(),
+            toolbar.y() + toolbar.height(),
+            window.controls().statusBar->y(),
+            window.controls().goButton->geometry(),
+            window.controls().addressBox->geometry(),
+            window.controls().addressLabel->width(),
+            window.controls().progressBar->height()};
+}
+
+bool panelShown(const MainWindow& window) { return !window.controls().favouritesList->isHidden(); }
 
 void relayout(MainWindow& window)
 {
-    const Frame f = frameOf(window);
-    QTreeWidget* list = window.favouritesList;
-    QWidget* view = window.webViewWidget();
-
-    setLeft(list, 0);
-    setTop(list, f.addressBottom + kGap);
-    setHeight(list, f.statusTop - list->y() - kGap);
-    setTop(view, f.addressBottom + kGap);
-    if (panelShown(window)) {
-        setLeft(view, list->width() + kPanelToView);
-        setWidth(view, f.outerWidth - list->width() - 20);
-    } else {
-        setWidth(view, f.outerWidth - 10);
-    }
-    setHeight(view, f.statusTop - view->y() - kGap);
-    setLeft(window.goButton, f.outerWidth - window.goButton->width() - 20);
-    setWidth(window.addressBox, f.outerWidth - window.addressLabel->width() - window.goButton->width() - 40);
-    followView(window, f);
+    apply::places(window, rectangles(frameOf(window), panelShown(window) ? Panel::Shown : Panel::Hidden));
 }
 
 void hidePanel(MainWindow& window)
 {
-    const Frame f = frameOf(window);
-    QWidget* view = window.webViewWidget();
-    window.favouritesList->setVisible(false);
-    window.panelCloseButton->setVisible(false);
-    setWidth(window.favouritesList, 0);
-    setLeft(view, kHiddenViewLeft);
-    setWidth(view, f.outerWidth - 20);
-    followView(window, f);
+    setPanelVisible(window, false);
+    apply::places(window, rectangles(frameOf(window), Panel::Hiding));
     settings::setPanelHidden(true);
 }
 
 void showPanel(MainWindow& window)
 {
-    const Frame f = frameOf(window);
-    QTreeWidget* list = window.favouritesList;
-    QWidget* view = window.webViewWidget();
-    setWidth(list, kPanelWidth);
-    setHeight(list, f.statusTop - list->y() - kGap);
-    setLeft(view, list->width() + kPanelToView);
-    setWidth(view, f.outerWidth - list->width() - 20);
-    list->setVisible(true);
-    window.panelCloseButton->setVisible(true);
-    followView(window, f);
+    apply::places(window, rectangles(frameOf(window), Panel::Shown));
+    setPanelVisible(window, true);
     settings::setPanelHidden(false);
 }
 

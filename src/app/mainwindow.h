@@ -1,7 +1,13 @@
 #pragma once
 // The main window: every control of the program at its designed place, the navigation
 // toolbar, the menu bar and the two popup menus that the menu bar leaves out. Behaviour
-// lives elsewhere (wiring.cpp connects it); this class only declares and docks.
+// lives elsewhere: wiring.cpp connects it, apply.cpp puts what the decisions return on the
+// controls, which only those adapters (and tests) reach, through controls(). Besides
+// declaring and docking, the class keeps what a window does by itself: it closes on an Esc
+// no control took, takes the menu bar's accelerators before any control, starts a move of
+// the window on a press on its bare background, labels or progress bar, drops the
+// navigation toolbar's tooltips, and fits its outer size to the designed one once the frame
+// is known.
 
 #include "app/commands.h"
 #include "browsing/webview.h"
@@ -34,16 +40,8 @@ class DropTarget;
 class SaveDialogControl;
 class StatusBar;
 
-class MainWindow : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kDesignedWidth = 1061;
-    static constexpr int kDesignedHeight = 514;
-
-    explicit MainWindow(const browsing::WebViewFactory& webViewFactory);
-    ~MainWindow() override;
-
-    // Controls, by role.
+// Every control, by role.
+struct Controls {
     QPushButton* searchButton = nullptr;      // 按钮1
     QLineEdit* searchBox = nullptr;           // 编辑框1
     QSlider* opacitySlider = nullptr;         // 滑块条1
@@ -62,8 +60,24 @@ public:
     QTimer* timer = nullptr;                  // 时钟1
 
     QMenuBar* menuBar = nullptr;
+    QWidget* clientArea = nullptr;    // below the menu bar; every control is its child
+    QMenu* favouritesMenu = nullptr;  // "菜单", popup only
+    QMenu* trayMenu = nullptr;        // "托盘菜单", popup only
+};
+
+class MainWindow : public QWidget, private Controls {
+    Q_OBJECT
+public:
+    static constexpr int kDesignedWidth = 1061;
+    static constexpr int kDesignedHeight = 514;
+
+    explicit MainWindow(const browsing::WebViewFactory& webViewFactory);
+    ~MainWindow() override;
+
+    // The controls, for the adapters that apply the decisions and for tests.
+    const Controls& controls() const { return *this; }
+
     std::optional<QString> startPage;  // from the command line: opened instead of the home page
-    QWidget* clientArea = nullptr;  // below the menu bar; every control is its child
 
     browsing::WebView& webView() const { return *m_webView; }  // 超文本浏览框1
     QWidget* webViewWidget() const;
@@ -76,8 +90,6 @@ public:
     QAction* itemOf(const CommandRow& row) const;
     QAction* item(Item role) const;
     QList<QAction*> textSizeItems() const;
-    QMenu* favouritesMenu = nullptr;  // "菜单", popup only
-    QMenu* trayMenu = nullptr;        // "托盘菜单", popup only
 
     // The small-icon list of the favourites panel: image 0.
     const QIcon& favouriteIcon() const;

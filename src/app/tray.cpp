@@ -92,7 +92,7 @@ void trayEvent(MainWindow& window, TrayEvent event)
         showWindow(window);
     } else if (event == TrayEvent::RightReleased) {
         window.activateWindow();
-        QMenu* menu = window.trayMenu;
+        QMenu* menu = window.controls().trayMenu;
         const QPoint pointer = QCursor::pos();
         // The menu's top-right corner 5 pixels left of and above the pointer.
         menu->exec(QPoint(pointer.x() - 5 - menu->sizeHint().width(), pointer.y() - 5));

@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/apply.h"
 #include "app/commands.h"
 #include "app/controls.h"
 #include "app/layout.h"
@@ -36,10 +37,7 @@ using browsing::WebView;
 class ViewEvents final : public browsing::status::Feedback {
 public:
     explicit ViewEvents(MainWindow& window)
-        : Feedback(window.webView(),
-                   {[&window](const QString& text) { window.statusBar->setText(text); },
-                    [&window](const QString& caption) { window.setWindowTitle(caption); }, window.progressBar,
-                    window.addressBox}),
+        : Feedback(window.webView(), [&window](const browsing::status::Change& change) { apply::status(window, change); }),
           m_window(window) {}
 
     void commandStateChanged(browsing::Command command, bool enabled) override
@@ -90,8 +88,6 @@ private:
     std::function<void(QEvent*)> m_handler;
 };
 
-void goAction(MainWindow& w) { browsing::goAction(*w.addressBox, w.webView()); }
-
 // Each command's menu item and toolbar button run its handler.
 void wireCommands(MainWindow& w)
 {
@@ -106,29 +102,31 @@ void wireCommands(MainWindow& w)
 
 void wireControls(MainWindow& w)
 {
-    QObject::connect(w.goButton, &QPushButton::clicked, &w, guarded([&w](bool) { goAction(w); }));
-    QObject::connect(w.addressBox->lineEdit(), &QLineEdit::returnPressed, &w, guarded([&w] { goAction(w); }));
-    QObject::connect(w.addressBox, &AddressBox::chosenFromList, &w,
-                     guarded([&w] { browsing::chooseFromList(*w.addressBox, w.webView()); }));
-    QObject::connect(w.searchButton, &QPushButton::clicked, &w,
-                     guarded([&w](bool) { browsing::search(*w.searchBox, w.webView()); }));
-    QObject::connect(w.dropTarget, &DropTarget::dropped, &w, guarded([&w](const QMimeData& data) {
+    const Controls& c = w.controls();
+    QObject::connect(c.goButton, &QPushButton::clicked, &w, guarded([&w](bool) { apply::goAction(w); }));
+    QObject::connect(c.addressBox->lineEdit(), &QLineEdit::returnPressed, &w, guarded([&w] { apply::goAction(w); }));
+    QObject::connect(c.addressBox, &AddressBox::chosenFromList, &w, guarded([&w, box = c.addressBox] {
+                         apply::navigation(w, browsing::chooseFromList(box->currentText()));
+                     }));
+    QObject::connect(c.searchButton, &QPushButton::clicked, &w,
+                     guarded([&w, field = c.searchBox](bool) { apply::navigation(w, browsing::search(field->text())); }));
+    QObject::connect(c.dropTarget, &DropTarget::dropped, &w, guarded([&w, box = c.addressBox](const QMimeData& data) {
                          for (const QString& text : browsing::droppedTexts(data)) {
-                             w.addressBox->setEditText(text);
-                             goAction(w);
+                             box->setEditText(text);
+                             apply::goAction(w);
                          }
                      }));
-    QObject::connect(w.panelCloseButton, &QPushButton::clicked, &w, guarded([&w](bool) { layout::hidePanel(w); }));
-    QObject::connect(w.opacitySlider, &QSlider::valueChanged, &w, guarded([&w](int alpha) { tray::setOpacity(w, alpha); }));
+    QObject::connect(c.panelCloseButton, &QPushButton::clicked, &w, guarded([&w](bool) { layout::hidePanel(w); }));
+    QObject::connect(c.opacitySlider, &QSlider::valueChanged, &w, guarded([&w](int alpha) { tray::setOpacity(w, alpha); }));
 
-    QTreeWidget* list = w.favouritesList;
-    new EventHook(list->viewport(), QEvent::MouseButtonDblClick, [&w](QEvent* event) {
+    QTreeWidget* list = c.favouritesList;
+    new EventHook(list->viewport(), QEvent::MouseButtonDblClick, [&w, list](QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            favourites::open(*w.favouritesList, w.webView());
+            apply::openFavourite(*list, w.webView());
     });
-    QObject::connect(list, &QWidget::customContextMenuRequested, &w, guarded([&w](const QPoint& pos) {
-                         favourites::showContextMenu(*w.favouritesList, *w.favouritesMenu, w.item(Item::PanelDelete),
-                                                     w.favouritesList->viewport()->mapToGlobal(pos));
+    QObject::connect(list, &QWidget::customContextMenuRequested, &w, guarded([&w, list, menu = c.favouritesMenu](const QPoint& pos) {
+                         apply::showFavouritesMenu(*list, *menu, w.item(Item::PanelDelete),
+                                                   list->viewport()->mapToGlobal(pos));
                      }));
 }
 
@@ -151,14 +149,18 @@ const std::array<StartupStep, 10>& startupSteps()
         {"enable opacity", [](MainWindow& w) { tray::enableOpacity(w); }},
         {"offline off", [](MainWindow& w) { w.webView().setOffline(false); }},
         {"restore panel state", [](MainWindow& w) { layout::restorePanelState(w); }},
-        {"restore text size", [](MainWindow& w) { settings::restoreTextSize(w.webView(), w.textSizeItems()); }},
-        {"load favourites", [](MainWindow& w) { favourites::load(*w.favouritesList, w.favouriteIcon()); }},
-        {"load address history", [](MainWindow& w) { browsing::history::load(*w.addressBox); }},
+        {"restore text size",
+         [](MainWindow& w) { apply::checkTextSize(w.textSizeItems(), settings::restoreTextSize(w.webView())); }},
+        {"load favourites",
+         [](MainWindow& w) { apply::loadFavourites(*w.controls().favouritesList, w.favouriteIcon()); }},
+        {"load address history",
+         [](MainWindow& w) { apply::setHistory(*w.controls().addressBox, browsing::history::load()); }},
         {"install tray icon", [](MainWindow& w) { tray::install(w); }},
         {"open home page", [](MainWindow& w) {
              w.startPage ? w.webView().navigate(*w.startPage) : settings::openHomePage(w.webView());
          }},
-        {"register drop target", [](MainWindow& w) { w.dropTarget->attach(w.addressBox->lineEdit()); }},
+        {"register drop target",
+         [](MainWindow& w) { w.controls().dropTarget->attach(w.controls().addressBox->lineEdit()); }},
     }};
     return steps;
 }
@@ -171,7 +173,7 @@ void created(MainWindow& w)
 
 void destroying(MainWindow& w)
 {
-    browsing::history::save(*w.addressBox);
+    browsing::history::save(apply::history(*w.controls().addressBox));
     settings::markShutdown();
 }
 

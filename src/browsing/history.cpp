@@ -4,21 +4,17 @@
 #include "common/paths.h"
 #include "common/text.h"
 
-#include <QComboBox>
-
 namespace browsing::history {
 
 QString filePath() { return paths::programFile(QStringLiteral("lj.txt")); }
 
-void insertAtTop(QComboBox& addressBox, const QString& text)
+QStringList insertAtTop(QStringList entries, const QString& text)
 {
-    // Inserting must not change what the box shows.
-    const QString shown = addressBox.currentText();
-    addressBox.insertItem(0, text);
-    if (addressBox.count() == kLimit + 1)
-        addressBox.removeItem(kLimit);
-    if (addressBox.currentText() != shown)
-        addressBox.setEditText(shown);
+    entries.prepend(text);
+    // Only exactly one too many: a longer file loaded whole stays whole.
+    if (entries.size() == kLimit + 1)
+        entries.removeLast();
+    return entries;
 }
 
 QStringList parse(const QByteArray& bytes)
@@ -42,21 +38,8 @@ QByteArray serialize(const QStringList& entries)
     return bytes;
 }
 
-void load(QComboBox& addressBox)
-{
-    const QStringList entries = parse(files::readAll(filePath()));
-    const QString shown = addressBox.currentText();
-    addressBox.insertItems(0, entries);
-    addressBox.setEditText(shown);
-}
+QStringList load() { return parse(files::readAll(filePath())); }
 
-void save(const QComboBox& addressBox)
-{
-    QStringList entries;
-    entries.reserve(addressBox.count());
-    for (int i = 0; i < addressBox.count(); ++i)
-        entries.append(addressBox.itemText(i));
-    files::writeAll(filePath(), serialize(entries));
-}
+void save(const QStringList& entries) { files::writeAll(filePath(), serialize(entries)); }
 
 }  // namespace browsing::history

@@ -6,16 +6,14 @@
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
-
 namespace browsing::history {
 
 inline constexpr int kLimit = 50;
 
 QString filePath();
 
-// Inserts at the top; an insertion that makes the list exactly 51 long removes entry 51.
-void insertAtTop(QComboBox& addressBox, const QString& text);
+// The list with the text on top; an insertion that makes it exactly 51 long drops entry 51.
+QStringList insertAtTop(QStringList entries, const QString& text);
 
 // The entries a file's bytes hold, top first: up to the first zero byte, split at CR LF
 // with double-byte characters kept whole, empty pieces left out.
@@ -23,8 +21,9 @@ QStringList parse(const QByteArray& bytes);
 // Every entry followed by CR LF; an empty list gives no bytes.
 QByteArray serialize(const QStringList& entries);
 
-void load(QComboBox& addressBox);
+// The file's entries; no file gives none.
+QStringList load();
 // Replaces the file atomically; a failed write keeps the old file.
-void save(const QComboBox& addressBox);
+void save(const QStringList& entries);
 
 }  // namespace browsing::history

@@ -6,9 +6,7 @@
 #include "common/paths.h"
 #include "platform/platform.h"
 
-#include <QComboBox>
 #include <QDesktopServices>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -16,26 +14,19 @@
 
 namespace browsing {
 
-void goAction(QComboBox& addressBox, WebView& view)
+Navigation goAction(const QString& addressText, const QStringList& history)
 {
-    view.navigate(addressBox.currentText());
-    history::insertAtTop(addressBox, addressBox.currentText());
+    return {addressText, history::insertAtTop(history, addressText)};
 }
 
-void chooseFromList(const QComboBox& addressBox, WebView& view)
-{
-    view.setAddress(addressBox.currentText());
-}
+Navigation chooseFromList(const QString& chosen) { return {chosen, std::nullopt}; }
 
 QString searchAddress(const QString& text)
 {
     return initialAddress() + QStringLiteral("/s?wd=") + QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-void search(const QLineEdit& searchBox, WebView& view)
-{
-    view.setAddress(searchAddress(searchBox.text()));
-}
+Navigation search(const QString& searchText) { return {searchAddress(searchText), std::nullopt}; }
 
 QStringList droppedTexts(const QMimeData& data)
 {

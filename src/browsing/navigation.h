@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
-class QLineEdit;
+#include <optional>
+
 class QMimeData;
 class QUrl;
 
@@ -14,15 +14,24 @@ namespace browsing {
 
 class WebView;
 
-// Navigates to the address box's text and inserts that text at the top of the history.
-void goAction(QComboBox& addressBox, WebView& view);
+// Where the view goes, and the address history afterwards when it changes.
+struct Navigation {
+    QString address;
+    std::optional<QStringList> history;
+    friend bool operator==(const Navigation&, const Navigation&) = default;
+};
+
+// The Go action on the address box's text: navigates to it, even empty, and inserts it at
+// the top of the history, even twice.
+Navigation goAction(const QString& addressText, const QStringList& history);
 // A completed choice from the address box's list: navigates to it; the history is unchanged.
-void chooseFromList(const QComboBox& addressBox, WebView& view);
+Navigation chooseFromList(const QString& chosen);
 
 // The default site's search address for a text, the text encoded so that the site receives
 // exactly what was typed.
 QString searchAddress(const QString& text);
-void search(const QLineEdit& searchBox, WebView& view);
+// The search button on the search box's text; the history is unchanged.
+Navigation search(const QString& searchText);
 
 // The texts a drop on the address box carries, in the order they are handled: plain text
 // (only when the drop has no HTML fragment), then a link.

@@ -2,9 +2,6 @@
 
 #include "browsing/webview.h"
 
-#include <QComboBox>
-#include <QProgressBar>
-
 #include <algorithm>
 
 namespace browsing::status {
@@ -13,30 +10,35 @@ QString navigating(const QString& address) { return u"正在行动中“" + addr
 QString progress(int percent) { return u"还有" + QString::number(percent) + u'%'; }
 QString finished(const QString& title) { return u"完毕!(" + title + u')'; }
 
-void show(Event event, const WebView& view, const Targets& t, int percent)
+Report reportOf(const WebView& view) { return {view.address(), view.title(), view.statusText()}; }
+
+Change show(Event event, const Report& view, int percent)
 {
+    Change c;
     switch (event) {
-    case Event::NavigationStarting: t.setStatusText(navigating(view.address())); break;
-    case Event::NavigationCompleted: t.setStatusText(QString::fromUtf16(kNavigationDone)); break;
-    case Event::DownloadBegins: t.setStatusText(QString::fromUtf16(kBuffering)); break;
+    case Event::NavigationStarting: c.statusTexts = {navigating(view.address)}; break;
+    case Event::NavigationCompleted: c.statusTexts = {QString::fromUtf16(kNavigationDone)}; break;
+    case Event::DownloadBegins: c.statusTexts = {QString::fromUtf16(kBuffering)}; break;
     case Event::DownloadProgress:
+        // 0 and below leave the bar as it is; 100 writes its text and replaces it at once.
         if (percent > 0 && percent < 100)
-            t.progressBar->setVisible(true);
-        t.progressBar->setValue(std::clamp(percent, 0, 100));
-        t.setStatusText(progress(percent));
+            c.progressVisible = true;
+        c.progressValue = std::clamp(percent, 0, 100);
+        c.statusTexts = {progress(percent)};
         if (percent == 100) {
-            t.setStatusText(finished(view.title()));
-            t.progressBar->setVisible(false);
+            c.statusTexts.append(finished(view.title));
+            c.progressVisible = false;
         }
         break;
-    case Event::DownloadComplete: t.setStatusText(QString::fromUtf16(kDownloadDone)); break;
+    case Event::DownloadComplete: c.statusTexts = {QString::fromUtf16(kDownloadDone)}; break;
     case Event::DocumentComplete:
-        t.setStatusText(QString::fromUtf16(kDocumentDone));
-        t.addressBox->setEditText(view.address());
+        c.statusTexts = {QString::fromUtf16(kDocumentDone)};
+        c.addressText = view.address;
         break;
-    case Event::StatusTextChanged: t.setStatusText(view.statusText()); break;
-    case Event::TitleChanged: t.setCaption(view.title()); break;
+    case Event::StatusTextChanged: c.statusTexts = {view.statusText}; break;
+    case Event::TitleChanged: c.caption = view.title; break;
     }
+    return c;
 }
 
 }  // namespace browsing::status

@@ -5,11 +5,10 @@
 #include "browsing/webview.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-
-class QComboBox;
-class QProgressBar;
+#include <optional>
 
 namespace browsing {
 
@@ -23,14 +22,6 @@ inline constexpr char16_t kBuffering[] = u"正在缓冲中";
 inline constexpr char16_t kDownloadDone[] = u"完毕！";
 inline constexpr char16_t kDocumentDone[] = u"就这样吧！";
 
-// Where the feedback goes.
-struct Targets {
-    std::function<void(const QString&)> setStatusText;
-    std::function<void(const QString&)> setCaption;
-    QProgressBar* progressBar;
-    QComboBox* addressBox;
-};
-
 // The view's events that the feedback shows, numbered as the view numbers them.
 enum class Event {
     NavigationStarting = 0,
@@ -43,13 +34,33 @@ enum class Event {
     TitleChanged = 7,
 };
 
-// An event of the view, shown on the targets; percent is a progress report's.
-void show(Event event, const WebView& view, const Targets& targets, int percent = 0);
+// What the view reports when an event comes.
+struct Report {
+    QString address;
+    QString title;
+    QString statusText;
+};
+Report reportOf(const WebView& view);
 
-// Routes events 0..7 of a view to the targets; events 8 and 9 are left to a subclass.
+// What an event changes; what it leaves alone is empty.
+struct Change {
+    QStringList statusTexts;  // written in this order, the last one stays
+    std::optional<QString> caption;
+    std::optional<int> progressValue;
+    std::optional<bool> progressVisible;  // shown before the value is set, hidden after the texts
+    std::optional<QString> addressText;   // the address box's text; its list stays
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+// What an event of the view shows; percent is a progress report's.
+Change show(Event event, const Report& view, int percent = 0);
+
+// Routes events 0..7 of a view to what applies their changes; events 8 and 9 are left to a
+// subclass.
 class Feedback : public WebViewEvents {
 public:
-    Feedback(const WebView& view, Targets targets) : m_view(view), m_targets(std::move(targets)) {}
+    using Apply = std::function<void(const Change&)>;
+    Feedback(const WebView& view, Apply apply) : m_view(view), m_apply(std::move(apply)) {}
 
     bool navigationStarting() override { return show(Event::NavigationStarting), true; }
     void navigationCompleted() override { show(Event::NavigationCompleted); }
@@ -61,18 +72,18 @@ public:
     void titleChanged() override { show(Event::TitleChanged); }
 
 protected:
-    // Whether events reach the targets now.
+    // Whether events are shown now.
     virtual bool active() const { return true; }
 
 private:
     void show(Event event, int percent = 0)
     {
         if (active())
-            status::show(event, m_view, m_targets, percent);
+            m_apply(status::show(event, reportOf(m_view), percent));
     }
 
     const WebView& m_view;
-    Targets m_targets;
+    Apply m_apply;
 };
 
 }  // namespace status

@@ -48,6 +48,8 @@ public:
 
     virtual ~WebView() = default;
 
+    // The view's own widget, which the window places and the engine draws in: the one widget
+    // the browsing headers name (with the factory's parent below), and no decision takes it.
     virtual QWidget* widget() = 0;
 
     // The text goes to the engine unchanged.

@@ -7,7 +7,6 @@
 #include "common/text.h"
 #include "platform/platform.h"
 
-#include <QAction>
 #include <QFile>
 
 #include <climits>
@@ -85,22 +84,18 @@ int parseLevel(const QString& text)
     return value == INT_MIN ? INT_MAX : -value;
 }
 
-void applyTextSize(int level, browsing::WebView& view, const QList<QAction*>& levelItems)
+std::optional<int> applyTextSize(int level, browsing::WebView& view)
 {
     if (level < 0 || level >= kLevels)
-        return;
+        return std::nullopt;
     view.setTextSize(level);
-    for (qsizetype i = 0; i < levelItems.size(); ++i)
-        if (levelItems[i])
-            levelItems[i]->setChecked(i == level);
     write(kTextSizeKey, QString::number(level));
+    return level;
 }
 
-void restoreTextSize(browsing::WebView& view, const QList<QAction*>& levelItems)
+std::optional<int> restoreTextSize(browsing::WebView& view)
 {
-    const int level = parseLevel(read(kTextSizeKey, QStringLiteral("2")));
-    if (level >= 0 && level < kLevels)
-        applyTextSize(level, view, levelItems);
+    return applyTextSize(parseLevel(read(kTextSizeKey, QStringLiteral("2"))), view);
 }
 
 void openHomePage(browsing::WebView& view)

@@ -2,10 +2,10 @@
 // The settings file: section "SZ" of program directory + "/浏览器.ini". Nothing is held in
 // memory; every read and write goes to the file at the moment it is needed.
 
-#include <QList>
 #include <QString>
 
-class QAction;
+#include <optional>
+
 namespace browsing { class WebView; }
 
 namespace settings {
@@ -18,9 +18,11 @@ void write(const QString& key, const QString& value);
 // non-digit; full-width digits, signs and blanks count as their ASCII forms; no digits give 0.
 int parseLevel(const QString& text);
 
-// levelItems are the five text-size menu items, level 0 first.
-void applyTextSize(int level, browsing::WebView& view, const QList<QAction*>& levelItems);
-void restoreTextSize(browsing::WebView& view, const QList<QAction*>& levelItems);
+// Sets the view's text size and stores the level; gives the level whose menu item (of five,
+// level 0 first) is to be the checked one. A level outside 0..4 changes nothing and gives none.
+std::optional<int> applyTextSize(int level, browsing::WebView& view);
+// Start-up: applies the stored level ("2" when none is stored); an unusable one changes nothing.
+std::optional<int> restoreTextSize(browsing::WebView& view);
 void openHomePage(browsing::WebView& view);
 void homePageCommand();
 void markShutdown();

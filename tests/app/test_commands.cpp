@@ -57,43 +57,43 @@ TEST_F(WindowTest, ToolbarButtonsAndMenuItemsIssueTheirCommands)
 // The separator and numbers that no button carries do nothing.
 TEST_F(WindowTest, ToolbarNumbersWithoutAButtonDoNothing)
 {
-    window->addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
+    window->controls().addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
     const qsizetype navigated = view->navigations.size();
     for (const int number : {0, 9, -1, 100}) {
         Q_EMIT window->toolbarButtonClicked(number);
         EXPECT_TRUE(view->commands.empty()) << number;
     }
     EXPECT_EQ(view->navigations.size(), navigated);
-    EXPECT_EQ(window->addressBox->count(), 0);
-    EXPECT_FALSE(window->favouritesList->isHidden());
+    EXPECT_EQ(window->controls().addressBox->count(), 0);
+    EXPECT_FALSE(window->controls().favouritesList->isHidden());
 }
 
 TEST_F(WindowTest, GoFromTheButtonEnterAndButtonSix)
 {
-    window->addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
-    window->goButton->click();
-    QTest::keyClick(window->addressBox, Qt::Key_Return);
+    window->controls().addressBox->setEditText(QStringLiteral("http://127.0.0.1/go"));
+    window->controls().goButton->click();
+    QTest::keyClick(window->controls().addressBox, Qt::Key_Return);
     Q_EMIT window->toolbarButtonClicked(6);
     EXPECT_EQ(view->navigations.mid(1), QStringList(3, QStringLiteral("http://127.0.0.1/go")));
-    EXPECT_EQ(window->addressBox->count(), 3);
-    EXPECT_EQ(window->addressBox->currentText(), QStringLiteral("http://127.0.0.1/go"));
+    EXPECT_EQ(window->controls().addressBox->count(), 3);
+    EXPECT_EQ(window->controls().addressBox->currentText(), QStringLiteral("http://127.0.0.1/go"));
 }
 
 TEST_F(WindowTest, ChoosingAnEntryFromTheListNavigates)
 {
-    window->addressBox->addItems({QStringLiteral("http://127.0.0.1/a"), QStringLiteral("http://127.0.0.1/b")});
+    window->controls().addressBox->addItems({QStringLiteral("http://127.0.0.1/a"), QStringLiteral("http://127.0.0.1/b")});
     window->show();
-    window->addressBox->showPopup();
-    QAbstractItemView* list = window->addressBox->view();
+    window->controls().addressBox->showPopup();
+    QAbstractItemView* list = window->controls().addressBox->view();
     list->setCurrentIndex(list->model()->index(1, 0));
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_COMPARE(view->navigations.last(), QStringLiteral("http://127.0.0.1/b"));
-    EXPECT_EQ(window->addressBox->count(), 2);
-    EXPECT_EQ(window->addressBox->currentText(), QStringLiteral("http://127.0.0.1/b"));
+    EXPECT_EQ(window->controls().addressBox->count(), 2);
+    EXPECT_EQ(window->controls().addressBox->currentText(), QStringLiteral("http://127.0.0.1/b"));
     const qsizetype navigated = view->navigations.size();
     // Typing an entry's text and leaving the field is no choice.
-    window->addressBox->setEditText(QStringLiteral("http://127.0.0.1/a"));
-    Q_EMIT window->addressBox->lineEdit()->editingFinished();
+    window->controls().addressBox->setEditText(QStringLiteral("http://127.0.0.1/a"));
+    Q_EMIT window->controls().addressBox->lineEdit()->editingFinished();
     QApplication::processEvents();
     EXPECT_EQ(view->navigations.size(), navigated) << view->navigations.join(u' ').toStdString();
 }
@@ -102,7 +102,7 @@ TEST_F(WindowTest, ChoosingAnEntryFromTheListNavigates)
 // is greyed there; a press on a row selects it.
 TEST_F(WindowTest, APressOnTheFavouritesListsEmptyPartClearsTheSelection)
 {
-    QTreeWidget* list = window->favouritesList;
+    QTreeWidget* list = window->controls().favouritesList;
     for (const char* name : {"a", "b"})
         list->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(name)}));
     window->show();
@@ -128,24 +128,24 @@ TEST_F(WindowTest, LongAddressesAreNavigatedAndKeptWhole)
 {
     const QString typed = QStringLiteral("http://127.0.0.1/typed?q=") + QString(40000, u'a');
     const QString listed = QStringLiteral("http://127.0.0.1/listed?q=") + QString(50000, u'b');
-    window->addressBox->setEditText(typed);
-    window->goButton->click();
+    window->controls().addressBox->setEditText(typed);
+    window->controls().goButton->click();
     EXPECT_EQ(view->navigations.last(), typed);
-    EXPECT_EQ(window->addressBox->itemText(0), typed);
+    EXPECT_EQ(window->controls().addressBox->itemText(0), typed);
 
-    window->addressBox->addItem(listed);
+    window->controls().addressBox->addItem(listed);
     window->show();
-    window->addressBox->showPopup();
-    QAbstractItemView* list = window->addressBox->view();
+    window->controls().addressBox->showPopup();
+    QAbstractItemView* list = window->controls().addressBox->view();
     list->setCurrentIndex(list->model()->index(1, 0));
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_COMPARE(view->navigations.last().size(), listed.size());
     EXPECT_EQ(view->navigations.last(), listed);
-    EXPECT_EQ(window->addressBox->currentText(), listed);
+    EXPECT_EQ(window->controls().addressBox->currentText(), listed);
 
     // The engine's own address (event 5) is shown whole too.
     view->raiseDocumentComplete(typed + QStringLiteral("&more"));
-    EXPECT_EQ(window->addressBox->currentText(), typed + QStringLiteral("&more"));
+    EXPECT_EQ(window->controls().addressBox->currentText(), typed + QStringLiteral("&more"));
 }
 
 // The icon's reports, as Qt makes them (on the press, or with no button down when the tray
@@ -197,10 +197,10 @@ TEST(TrayClicks, EventsOneAndThreeComeOnTheRelease)
 
 TEST_F(WindowTest, SearchButtonQueriesTheDefaultSite)
 {
-    window->searchBox->setText(QStringLiteral("a&b"));
-    window->searchButton->click();
+    window->controls().searchBox->setText(QStringLiteral("a&b"));
+    window->controls().searchButton->click();
     EXPECT_EQ(view->navigations.last(), browsing::initialAddress() + QStringLiteral("/s?wd=a%26b"));
-    EXPECT_EQ(window->addressBox->count(), 0);
+    EXPECT_EQ(window->controls().addressBox->count(), 0);
 }
 
 TEST_F(WindowTest, BackAndForwardFollowTheEngineInToolbarAndMenu)
@@ -223,14 +223,14 @@ TEST_F(WindowTest, EventsFeedTheStatusBarCaptionAndAddressBox)
 {
     view->currentTitleText = QStringLiteral("页");
     EXPECT_TRUE(view->raiseNavigationStarting(QStringLiteral("http://127.0.0.1/x")));
-    EXPECT_EQ(window->statusBar->text(), QStringLiteral("正在行动中“http://127.0.0.1/x”"));
+    EXPECT_EQ(window->controls().statusBar->text(), QStringLiteral("正在行动中“http://127.0.0.1/x”"));
     view->raiseDownloadProgress(50, 100);
-    EXPECT_EQ(window->progressBar->value(), 50);
+    EXPECT_EQ(window->controls().progressBar->value(), 50);
     view->raiseTitleChanged(QStringLiteral("标题"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("标题"));
     view->raiseDocumentComplete(QStringLiteral("http://127.0.0.1/x/"));
-    EXPECT_EQ(window->statusBar->text(), QStringLiteral("就这样吧！"));
-    EXPECT_EQ(window->addressBox->currentText(), QStringLiteral("http://127.0.0.1/x/"));
+    EXPECT_EQ(window->controls().statusBar->text(), QStringLiteral("就这样吧！"));
+    EXPECT_EQ(window->controls().addressBox->currentText(), QStringLiteral("http://127.0.0.1/x/"));
 }
 
 TEST_F(WindowTest, NewWindowRequestsStayInTheView)
@@ -252,18 +252,18 @@ void drop(QWidget* target, const QMimeData& data)
 
 TEST_F(WindowTest, DropsRunTheGoActionTextFirst)
 {
-    QLineEdit* field = window->addressBox->lineEdit();
+    QLineEdit* field = window->controls().addressBox->lineEdit();
     QMimeData before;
     before.setText(QStringLiteral("ignored before registration"));
-    window->dropTarget->attach(field);
+    window->controls().dropTarget->attach(field);
 
     QMimeData both;
     both.setText(QStringLiteral("words"));
     both.setUrls({QUrl(QStringLiteral("http://127.0.0.1/link"))});
     drop(field, both);
     EXPECT_EQ(view->navigations.mid(1), (QStringList{QStringLiteral("words"), QStringLiteral("http://127.0.0.1/link")}));
-    EXPECT_EQ(window->addressBox->itemText(0), QStringLiteral("http://127.0.0.1/link"));
-    EXPECT_EQ(window->addressBox->itemText(1), QStringLiteral("words"));
+    EXPECT_EQ(window->controls().addressBox->itemText(0), QStringLiteral("http://127.0.0.1/link"));
+    EXPECT_EQ(window->controls().addressBox->itemText(1), QStringLiteral("words"));
 
     QMimeData html;
     html.setText(QStringLiteral("t"));
@@ -278,13 +278,13 @@ TEST_F(WindowTest, OpacitySliderSetsAlphaOnceLayered)
     EXPECT_TRUE(platform::GetWindowLongA(window.get(), platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED);
     EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
     for (int key : {Qt::Key_End, Qt::Key_Home}) {
-        QTest::keyClick(window->opacitySlider, static_cast<Qt::Key>(key));
+        QTest::keyClick(window->controls().opacitySlider, static_cast<Qt::Key>(key));
     }
-    EXPECT_EQ(window->opacitySlider->value(), 50);
+    EXPECT_EQ(window->controls().opacitySlider->value(), 50);
     EXPECT_NEAR(window->windowOpacity(), 50 / 255.0, 0.005);
-    QTest::keyClick(window->opacitySlider, Qt::Key_PageUp);
+    QTest::keyClick(window->controls().opacitySlider, Qt::Key_PageUp);
     EXPECT_NEAR(window->windowOpacity(), 55 / 255.0, 0.005);
-    window->opacitySlider->setValue(255);
+    window->controls().opacitySlider->setValue(255);
     EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
 }
 
@@ -307,18 +307,18 @@ TEST_F(WindowTest, StartUpStepsInTheirOrder)
         checked = true;
         EXPECT_TRUE(platform::GetWindowLongA(window.get(), platform::GWL_EXSTYLE) & platform::WS_EX_LAYERED);
         EXPECT_FALSE(view->offline());
-        EXPECT_EQ(window->addressBox->count(), 3);
+        EXPECT_EQ(window->controls().addressBox->count(), 3);
         EXPECT_NE(window->findChild<QSystemTrayIcon*>(), nullptr);
-        EXPECT_EQ(window->dropTarget->target(), nullptr);
+        EXPECT_EQ(window->controls().dropTarget->target(), nullptr);
     };
     view->log.clear();
     for (size_t i = 1; i < steps.size(); ++i)  // the skin needs the engine module; its own tests cover it
         steps[i].run(*window);
     EXPECT_TRUE(checked);
-    EXPECT_EQ(window->dropTarget->target(), window->addressBox->lineEdit());
+    EXPECT_EQ(window->controls().dropTarget->target(), window->controls().addressBox->lineEdit());
     EXPECT_EQ(view->log.first(), QStringLiteral("offline off"));
     EXPECT_TRUE(view->log.last().startsWith(QStringLiteral("navigate ")));
-    EXPECT_EQ(window->addressBox->itemText(0), QStringLiteral("http://127.0.0.1/1"));
+    EXPECT_EQ(window->controls().addressBox->itemText(0), QStringLiteral("http://127.0.0.1/1"));
 }
 
 }  // namespace
@@ -354,7 +354,7 @@ TEST_F(WindowTest, StartRunsTheCreatedHandlerThenOneRelayoutBeforeTheFirstShow)
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("runtime/enjoy.she"))));
     EXPECT_EQ(view->navigations.last(), QStringLiteral("http://127.0.0.1/home"));
     // Hide panel left the view 20 short; the re-layout after the handler makes it 10.
-    EXPECT_TRUE(window->favouritesList->isHidden());
+    EXPECT_TRUE(window->controls().favouritesList->isHidden());
     EXPECT_EQ(window->webViewWidget()->x(), 2);
     EXPECT_EQ(window->webViewWidget()->width(), window->outerWidth() - 10);
     qApp->setStyleSheet(QString());

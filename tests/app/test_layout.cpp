@@ -29,7 +29,7 @@ protected:
     void resizeTo(int w) { window->resize(std::max(0, w - (window->frameGeometry().width() - window->width())), 480); }
     void expectBarFollowsView()
     {
-        const QRect bar = window->progressBar->geometry();
+        const QRect bar = window->controls().progressBar->geometry();
         EXPECT_EQ(bar.left(), view().left());
         EXPECT_EQ(bar.width(), view().width());
         EXPECT_EQ(bar.top(), frameOf(*window).statusTop - bar.height());
@@ -45,20 +45,20 @@ TEST_F(LayoutTest, PanelShownAtTheDesignedWidth)
     EXPECT_EQ(view().width(), 1061 - 194 - 20);
     EXPECT_EQ(view().top(), f.addressBottom + 2);
     EXPECT_EQ(view().height(), f.statusTop - (f.addressBottom + 2) - 2);
-    EXPECT_EQ(window->goButton->x(), 1061 - 72 - 20);
-    EXPECT_EQ(window->addressBox->width(), 1061 - 50 - 72 - 40);
-    EXPECT_EQ(window->addressBox->x(), 69);
-    EXPECT_EQ(window->favouritesList->geometry(), QRect(0, f.addressBottom + 2, 194, f.statusTop - (f.addressBottom + 2) - 2));
+    EXPECT_EQ(window->controls().goButton->x(), 1061 - 72 - 20);
+    EXPECT_EQ(window->controls().addressBox->width(), 1061 - 50 - 72 - 40);
+    EXPECT_EQ(window->controls().addressBox->x(), 69);
+    EXPECT_EQ(window->controls().favouritesList->geometry(), QRect(0, f.addressBottom + 2, 194, f.statusTop - (f.addressBottom + 2) - 2));
     expectBarFollowsView();
 }
 
 TEST_F(LayoutTest, CloseButtonHidesThePanelAndAResizeWidensTheView)
 {
     app::layout::relayout(*window);
-    window->panelCloseButton->click();
-    EXPECT_TRUE(window->favouritesList->isHidden());
-    EXPECT_TRUE(window->panelCloseButton->isHidden());
-    EXPECT_EQ(window->favouritesList->width(), 0);
+    window->controls().panelCloseButton->click();
+    EXPECT_TRUE(window->controls().favouritesList->isHidden());
+    EXPECT_TRUE(window->controls().panelCloseButton->isHidden());
+    EXPECT_EQ(window->controls().favouritesList->width(), 0);
     EXPECT_EQ(view().left(), 2);
     EXPECT_EQ(view().width(), 1041);
     expectBarFollowsView();
@@ -72,12 +72,12 @@ TEST_F(LayoutTest, ToggleTwiceShowsThePanelAgainAtFullWidth)
 {
     app::layout::relayout(*window);
     window->toolbarButton(7)->trigger();
-    EXPECT_TRUE(window->favouritesList->isHidden());
+    EXPECT_TRUE(window->controls().favouritesList->isHidden());
     EXPECT_EQ(settings::read(QStringLiteral("SCJ"), QString()), QStringLiteral("1"));
     window->toolbarButton(7)->trigger();
-    EXPECT_FALSE(window->favouritesList->isHidden());
-    EXPECT_FALSE(window->panelCloseButton->isHidden());
-    EXPECT_EQ(window->favouritesList->width(), 194);
+    EXPECT_FALSE(window->controls().favouritesList->isHidden());
+    EXPECT_FALSE(window->controls().panelCloseButton->isHidden());
+    EXPECT_EQ(window->controls().favouritesList->width(), 194);
     EXPECT_EQ(view().left(), 198);
     EXPECT_EQ(view().width(), 1061 - 194 - 20);
     EXPECT_EQ(settings::read(QStringLiteral("SCJ"), QString()), QStringLiteral("2"));
@@ -104,7 +104,7 @@ TEST_F(LayoutTest, RestoreHidesOnlyForExactlyOne)
         SetUp();
         app::layout::restorePanelState(*window);
         app::layout::relayout(*window);
-        EXPECT_EQ(window->favouritesList->isHidden(), c.hidden);
+        EXPECT_EQ(window->controls().favouritesList->isHidden(), c.hidden);
         if (c.hidden) {
             EXPECT_EQ(view().left(), 2);
             EXPECT_EQ(view().width(), 1061 - 10);
@@ -125,14 +125,14 @@ TEST_F(LayoutTest, NarrowWindowsGiveZeroNotNegativeSizes)
         resizeTo(w);
         const int W = frameOf(*window).outerWidth;
         EXPECT_EQ(view().width(), std::max(0, W - 194 - 20));
-        EXPECT_EQ(window->addressBox->width(), std::max(0, W - 50 - 72 - 40));
-        EXPECT_GE(window->progressBar->width(), 0);
+        EXPECT_EQ(window->controls().addressBox->width(), std::max(0, W - 50 - 72 - 40));
+        EXPECT_GE(window->controls().progressBar->width(), 0);
     }
     // Back to the real size: nothing is lost.
     resizeTo(1061);
     EXPECT_EQ(view().width(), 847);
-    EXPECT_EQ(window->addressBox->width(), 899);
-    EXPECT_EQ(window->panelCloseButton->geometry(), QRect(177, 77, 14, 13));
+    EXPECT_EQ(window->controls().addressBox->width(), 899);
+    EXPECT_EQ(window->controls().panelCloseButton->geometry(), QRect(177, 77, 14, 13));
 }
 
 }  // namespace

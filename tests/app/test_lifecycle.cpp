@@ -24,8 +24,8 @@ using testing_support::clickButton;
 
 TEST_F(WindowTest, ClosingSavesTheHistoryThenTheShutdownMarker)
 {
-    window->addressBox->setEditText(QStringLiteral("http://127.0.0.1/a"));
-    window->goButton->click();
+    window->controls().addressBox->setEditText(QStringLiteral("http://127.0.0.1/a"));
+    window->controls().goButton->click();
     window->close();
     EXPECT_EQ(lifecycle::stage(), lifecycle::Stage::Ending);
     QFile history(browsing::history::filePath());
@@ -46,7 +46,7 @@ TEST_F(WindowTest, QuitAsksForTheCloseOnceTheLoopGetsThere)
 TEST_F(WindowTest, EscClosesUnlessTheFocusedControlTakesIt)
 {
     window->show();
-    QTest::keyClick(window->searchBox, Qt::Key_Escape);
+    QTest::keyClick(window->controls().searchBox, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -82,10 +82,10 @@ TEST_F(WindowTest, NoHandlerRunsWhileStartingOrEnding)
 {
     for (auto stage : {lifecycle::Stage::Starting, lifecycle::Stage::Ending}) {
         lifecycle::setStage(stage);
-        window->goButton->click();
+        window->controls().goButton->click();
         window->toolbarButton(4)->trigger();
         EXPECT_TRUE(view->commands.empty());
-        EXPECT_EQ(window->addressBox->count(), 0);
+        EXPECT_EQ(window->controls().addressBox->count(), 0);
     }
 }
 

@@ -72,11 +72,11 @@ TEST_F(WindowTest, EveryControlIsDeclaredAsDesigned)
     EXPECT_EQ(window->size(), QSize(1061, 514));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(Qt::white));
 
-    const QList<QWidget*> stacked = window->clientArea->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> stacked = window->controls().clientArea->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     int previousIndex = stacked.size();
     for (const ControlRow& row : kControls) {
         SCOPED_TRACE(row.name);
-        auto* w = window->clientArea->findChild<QWidget*>(QString::fromUtf8(row.name), Qt::FindDirectChildrenOnly);
+        auto* w = window->controls().clientArea->findChild<QWidget*>(QString::fromUtf8(row.name), Qt::FindDirectChildrenOnly);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->inherits(row.kind));
         if (!row.place.isEmpty()) {
@@ -99,19 +99,19 @@ TEST_F(WindowTest, EveryControlIsDeclaredAsDesigned)
 
 TEST_F(WindowTest, ControlSettings)
 {
-    QSlider* s = window->opacitySlider;
+    QSlider* s = window->controls().opacitySlider;
     EXPECT_EQ(std::tuple(s->minimum(), s->maximum(), s->value(), s->pageStep(), s->singleStep(), s->tickInterval()),
               std::tuple(50, 255, 255, 5, 1, 1));
     EXPECT_EQ(s->tickPosition(), QSlider::TicksBelow);
 
-    QProgressBar* bar = window->progressBar;
+    QProgressBar* bar = window->controls().progressBar;
     EXPECT_EQ(std::tuple(bar->minimum(), bar->maximum(), bar->value()), std::tuple(0, 100, 0));
 
-    EXPECT_TRUE(window->addressBox->isEditable());
-    EXPECT_EQ(window->addressBox->count(), 0);
-    EXPECT_EQ(window->addressBox->insertPolicy(), QComboBox::NoInsert);
+    EXPECT_TRUE(window->controls().addressBox->isEditable());
+    EXPECT_EQ(window->controls().addressBox->count(), 0);
+    EXPECT_EQ(window->controls().addressBox->insertPolicy(), QComboBox::NoInsert);
 
-    QTreeWidget* list = window->favouritesList;
+    QTreeWidget* list = window->controls().favouritesList;
     EXPECT_EQ(list->columnCount(), 1);
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("收藏夹"));
     EXPECT_EQ(list->columnWidth(0), 190);
@@ -122,25 +122,25 @@ TEST_F(WindowTest, ControlSettings)
     EXPECT_FALSE(list->isSortingEnabled());
     EXPECT_EQ(list->topLevelItemCount(), 0);
 
-    for (QPushButton* b : {window->searchButton, window->goButton, window->panelCloseButton})
+    for (QPushButton* b : {window->controls().searchButton, window->controls().goButton, window->controls().panelCloseButton})
         EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
-    QFont slogan = window->sloganLabel->font();
+    QFont slogan = window->controls().sloganLabel->font();
     EXPECT_TRUE(slogan.bold());
     EXPECT_EQ(slogan.pixelSize(), 12);
-    EXPECT_EQ(window->timer->interval(), 0);
-    EXPECT_FALSE(window->timer->isActive());
-    EXPECT_EQ(window->statusBar->text(), QString());
-    EXPECT_TRUE(window->statusBar->isSizeGripEnabled());
+    EXPECT_EQ(window->controls().timer->interval(), 0);
+    EXPECT_FALSE(window->controls().timer->isActive());
+    EXPECT_EQ(window->controls().statusBar->text(), QString());
+    EXPECT_TRUE(window->controls().statusBar->isSizeGripEnabled());
 }
 
 // The save dialog is made at its first use, with the control's settings, and kept.
 TEST_F(WindowTest, TheSaveDialogIsMadeWhenFirstUsed)
 {
-    EXPECT_FALSE(window->saveDialog->made());
+    EXPECT_FALSE(window->controls().saveDialog->made());
     EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr);
-    QFileDialog& dialog = window->saveDialog->dialog();
-    EXPECT_TRUE(window->saveDialog->made());
-    EXPECT_EQ(&window->saveDialog->dialog(), &dialog);
+    QFileDialog& dialog = window->controls().saveDialog->dialog();
+    EXPECT_TRUE(window->controls().saveDialog->made());
+    EXPECT_EQ(&window->controls().saveDialog->dialog(), &dialog);
     EXPECT_EQ(dialog.parentWidget(), window.get());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
@@ -159,7 +159,7 @@ TEST_F(WindowTest, NavigationToolbarButtons)
     const Row rows[] = {{"", true, true},       {"后退", true, false}, {"前进", true, false},
                         {"停止", false, false}, {"刷新", true, true},  {"主页", true, true},
                         {"搜索", false, false}, {"收藏", true, true},  {"打印", false, false}};
-    QToolBar* bar = window->navigationToolbar;
+    QToolBar* bar = window->controls().navigationToolbar;
     EXPECT_EQ(bar->iconSize(), QSize(32, 32));
     EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_EQ(bar->actions().size(), 9);
@@ -208,7 +208,7 @@ QStringList describe(const QMenu* menu, int depth)
 TEST_F(WindowTest, MenuBarInOrder)
 {
     QStringList lines;
-    for (const QAction* top : window->menuBar->actions()) {
+    for (const QAction* top : window->controls().menuBar->actions()) {
         lines.append(top->text());
         lines += describe(top->menu(), 1);
     }
@@ -230,15 +230,15 @@ TEST_F(WindowTest, MenuBarInOrder)
 
 TEST_F(WindowTest, PopupMenusStayOutOfTheMenuBar)
 {
-    EXPECT_EQ(window->menuBar->actions().size(), 6);
-    for (const QAction* top : window->menuBar->actions())
-        for (QMenu* popup : {window->favouritesMenu, window->trayMenu})
+    EXPECT_EQ(window->controls().menuBar->actions().size(), 6);
+    for (const QAction* top : window->controls().menuBar->actions())
+        for (QMenu* popup : {window->controls().favouritesMenu, window->controls().trayMenu})
             EXPECT_NE(top->menu(), popup);
-    EXPECT_EQ(window->favouritesMenu->title(), QStringLiteral("菜单"));
-    EXPECT_EQ(describe(window->favouritesMenu, 0),
+    EXPECT_EQ(window->controls().favouritesMenu->title(), QStringLiteral("菜单"));
+    EXPECT_EQ(describe(window->controls().favouritesMenu, 0),
               (QStringList{QStringLiteral("添加(&A)"), QStringLiteral("删除(&D)"), QStringLiteral("打开收藏夹目录(&F)")}));
-    EXPECT_EQ(window->trayMenu->title(), QStringLiteral("托盘菜单"));
-    EXPECT_EQ(describe(window->trayMenu, 0), (QStringList{QStringLiteral("显示窗口(&L)"), QStringLiteral("结束(&X)")}));
+    EXPECT_EQ(window->controls().trayMenu->title(), QStringLiteral("托盘菜单"));
+    EXPECT_EQ(describe(window->controls().trayMenu, 0), (QStringList{QStringLiteral("显示窗口(&L)"), QStringLiteral("结束(&X)")}));
 }
 
 // Counts the events of one kind that reach an object.
@@ -264,18 +264,18 @@ TEST_F(WindowTest, StatusTextChangesLeaveTheStatusBarsLayoutAlone)
 {
     window->show();
     QCoreApplication::processEvents();
-    const auto* text = window->statusBar->findChild<QLabel*>(QStringLiteral("状态条1.部分0"));
+    const auto* text = window->controls().statusBar->findChild<QLabel*>(QStringLiteral("状态条1.部分0"));
     ASSERT_NE(text, nullptr);
     const QRect place = text->geometry();
     EXPECT_GT(place.left(), 16);
-    EXPECT_GT(place.width(), window->statusBar->width() / 2);
+    EXPECT_GT(place.width(), window->controls().statusBar->width() / 2);
 
-    EventCounter layouts(window->statusBar, QEvent::LayoutRequest);
+    EventCounter layouts(window->controls().statusBar, QEvent::LayoutRequest);
     for (const QString& status : {QStringLiteral("正在行动中“http://127.0.0.1/a/very/long/address/of/a/page”"),
                                   QString(), QStringLiteral("还有10%"), QStringLiteral("完毕!(页面)")}) {
-        window->statusBar->setText(status);
+        window->controls().statusBar->setText(status);
         QCoreApplication::processEvents();
-        EXPECT_EQ(window->statusBar->text(), status);
+        EXPECT_EQ(window->controls().statusBar->text(), status);
     }
     EXPECT_EQ(layouts.count, 0);
     EXPECT_EQ(text->geometry(), place);
@@ -284,16 +284,16 @@ TEST_F(WindowTest, StatusTextChangesLeaveTheStatusBarsLayoutAlone)
 TEST_F(WindowTest, BarsAreDockedAcrossTheClientArea)
 {
     window->resize(800, 600);
-    const int w = window->clientArea->width();
-    const QRect nav = window->navigationToolbar->geometry();
-    const QRect address = window->addressToolbar->geometry();
-    const QRect status = window->statusBar->geometry();
+    const int w = window->controls().clientArea->width();
+    const QRect nav = window->controls().navigationToolbar->geometry();
+    const QRect address = window->controls().addressToolbar->geometry();
+    const QRect status = window->controls().statusBar->geometry();
     EXPECT_EQ(nav.topLeft(), QPoint(0, 0));
     EXPECT_EQ(address.top(), nav.bottom() + 1);
-    EXPECT_EQ(status.bottom(), window->clientArea->height() - 1);
+    EXPECT_EQ(status.bottom(), window->controls().clientArea->height() - 1);
     for (const QRect& r : {nav, address, status})
         EXPECT_EQ(r.width(), w);
-    EXPECT_EQ(window->clientArea->y(), window->menuBar->height());
+    EXPECT_EQ(window->controls().clientArea->y(), window->controls().menuBar->height());
 }
 
 // Too narrow for one row, the navigation toolbar wraps its buttons into more rows, none
@@ -302,7 +302,7 @@ TEST_F(WindowTest, BarsAreDockedAcrossTheClientArea)
 TEST_F(WindowTest, ANarrowWindowWrapsTheToolbarAndTheAddressToolbarFollows)
 {
     window->show();
-    auto* nav = static_cast<app::WrappingToolBar*>(window->navigationToolbar);
+    auto* nav = static_cast<app::WrappingToolBar*>(window->controls().navigationToolbar);
     int oneRow = 0;
     for (const int width : {1061, 300, 160, 1061}) {
         SCOPED_TRACE(width);
@@ -322,11 +322,11 @@ TEST_F(WindowTest, ANarrowWindowWrapsTheToolbarAndTheAddressToolbarFollows)
                 EXPECT_NE(shown->defaultAction(), nullptr) << "an overflow button";
             }
         }
-        EXPECT_EQ(window->addressToolbar->y(), nav->height());
+        EXPECT_EQ(window->controls().addressToolbar->y(), nav->height());
         const app::layout::Frame f = app::layout::frameOf(*window);
-        EXPECT_EQ(f.addressBottom, nav->height() + window->addressToolbar->height());
+        EXPECT_EQ(f.addressBottom, nav->height() + window->controls().addressToolbar->height());
         EXPECT_EQ(window->webViewWidget()->y(), f.addressBottom + 2);
-        EXPECT_EQ(window->favouritesList->y(), f.addressBottom + 2);
+        EXPECT_EQ(window->controls().favouritesList->y(), f.addressBottom + 2);
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(WindowTest, TheWindowIsDraggedOnlyFromItsBackgroundLabelsAndProgressBar)
 {
     window->show();
     QCoreApplication::processEvents();
-    QWidget* area = window->clientArea;
+    QWidget* area = window->controls().clientArea;
     // A point of the control that no other control covers.
     auto bareOf = [area](QWidget* control) {
         const QRect r = control->geometry();
@@ -355,9 +355,9 @@ TEST_F(WindowTest, TheWindowIsDraggedOnlyFromItsBackgroundLabelsAndProgressBar)
         QWidget* control;
         bool moves;
     } cases[] = {
-        {window->addressLabel, true},        {window->sloganLabel, true},     {window->progressBar, true},
-        {window->navigationToolbar, false},  {window->addressToolbar, false}, {window->statusBar, false},
-        {window->favouritesList, false},     {window->goButton, false},
+        {window->controls().addressLabel, true},        {window->controls().sloganLabel, true},     {window->controls().progressBar, true},
+        {window->controls().navigationToolbar, false},  {window->controls().addressToolbar, false}, {window->controls().statusBar, false},
+        {window->controls().favouritesList, false},     {window->controls().goButton, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString());
@@ -366,9 +366,9 @@ TEST_F(WindowTest, TheWindowIsDraggedOnlyFromItsBackgroundLabelsAndProgressBar)
         EXPECT_EQ(window->movesWindowAt(*at), c.moves);
     }
     // The status bar's text and the toolbar's buttons are parts of their bars.
-    const QRect status = window->statusBar->geometry();
+    const QRect status = window->controls().statusBar->geometry();
     EXPECT_FALSE(window->movesWindowAt(QPoint(status.left() + 40, status.center().y())));
-    const QWidget* back = static_cast<app::WrappingToolBar*>(window->navigationToolbar)->buttonFor(window->toolbarButton(1));
+    const QWidget* back = static_cast<app::WrappingToolBar*>(window->controls().navigationToolbar)->buttonFor(window->toolbarButton(1));
     EXPECT_FALSE(window->movesWindowAt(back->geometry().center()));
 }
 

@@ -2,7 +2,6 @@
 #include "common/paths.h"
 #include "common/text.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,13 +12,42 @@ namespace {
 
 using browsing::history::parse;
 
-QStringList list(const QComboBox& box)
+// n entries "0".."n-1", newest first as the box shows them: "n-1" on top.
+QStringList numbered(int n)
 {
-    QStringList items;
-    for (int i = 0; i < box.count(); ++i)
-        items.append(box.itemText(i));
-    return items;
+    QStringList entries;
+    for (int i = n - 1; i >= 0; --i)
+        entries.append(QString::number(i));
+    return entries;
 }
+
+struct InsertCase {
+    const char* name;
+    QStringList before;
+    QString text;
+    QStringList after;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* out) { *out << c.name; }
+
+class HistoryInsert : public testing::TestWithParam<InsertCase> {};
+
+TEST_P(HistoryInsert, OnTopAndOnlyExactly51LosesTheLast)
+{
+    EXPECT_EQ(browsing::history::insertAtTop(GetParam().before, GetParam().text), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, HistoryInsert,
+    testing::Values(InsertCase{"into_empty", {}, "http://a/", {"http://a/"}},
+                    InsertCase{"empty_text_is_an_entry", {"http://a/"}, "", {"", "http://a/"}},
+                    InsertCase{"twice_is_two_entries", {"http://a/"}, "http://a/", {"http://a/", "http://a/"}},
+                    InsertCase{"forty_nine_grow_to_fifty", numbered(49), "new", QStringList{"new"} + numbered(49)},
+                    // "0", the oldest, is gone.
+                    InsertCase{"fifty_stay_fifty", numbered(50), "new", QStringList{"new"} + numbered(50).mid(0, 49)},
+                    // A longer file loaded whole, and the next insertion removes nothing.
+                    InsertCase{"sixty_grow_to_sixty_one", numbered(60), "x", QStringList{"x"} + numbered(60)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ParseCase {
     const char* name;
@@ -71,61 +99,34 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     QTemporaryDir dir;
-    QComboBox box;
-    void editable() { box.setEditable(true); }
 };
 
-TEST_F(HistoryFile, FiftyAfterEachInsertOnlyAtExactly51)
+TEST_F(HistoryFile, SaveAndLoadRoundTripInFileOrder)
 {
-    editable();
-    for (int i = 0; i < 50; ++i)
-        browsing::history::insertAtTop(box, QString::number(i));
-    browsing::history::insertAtTop(box, QStringLiteral("new"));
-    EXPECT_EQ(box.count(), 50);
-    EXPECT_EQ(box.itemText(0), QStringLiteral("new"));
-    EXPECT_EQ(box.itemText(49), QStringLiteral("1"));  // "0", the oldest, is gone
+    browsing::history::save({QStringLiteral("http://a/"), QString(), QStringLiteral("http://中文/"), QStringLiteral("http://b/")});
+    EXPECT_EQ(fileBytes(), "http://a/\r\n\r\n" + text::encode(QStringLiteral("http://中文/")) + "\r\nhttp://b/\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("lj.txt")});
+    // The empty entry is gone after the next start.
+    EXPECT_EQ(browsing::history::load(),
+              (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://中文/"), QStringLiteral("http://b/")}));
+}
 
-    // A longer file loads whole, and the next insertion removes nothing.
+TEST_F(HistoryFile, ALongerFileLoadsWhole)
+{
     QByteArray sixty;
     for (int i = 0; i < 60; ++i)
         sixty += "http://host/" + QByteArray::number(i) + "\r\n";
-    QComboBox loaded;
-    loaded.setEditable(true);
     QFile f(browsing::history::filePath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(sixty);
     f.close();
-    browsing::history::load(loaded);
-    EXPECT_EQ(loaded.count(), 60);
-    browsing::history::insertAtTop(loaded, QStringLiteral("x"));
-    EXPECT_EQ(loaded.count(), 61);
-}
-
-TEST_F(HistoryFile, SaveAndLoadRoundTripInFileOrder)
-{
-    editable();
-    box.setEditText(QStringLiteral("typed"));
-    for (const QString& e : {QStringLiteral("http://b/"), QStringLiteral("http://中文/"), QString(), QStringLiteral("http://a/")})
-        browsing::history::insertAtTop(box, e);
-    EXPECT_EQ(box.currentText(), QStringLiteral("typed"));  // inserting leaves the shown text alone
-    browsing::history::save(box);
-    EXPECT_EQ(fileBytes(), "http://a/\r\n\r\n" + text::encode(QStringLiteral("http://中文/")) + "\r\nhttp://b/\r\n");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("lj.txt")});
-
-    QComboBox next;
-    next.setEditable(true);
-    browsing::history::load(next);
-    // The empty entry is gone after the next start.
-    EXPECT_EQ(list(next), (QStringList{QStringLiteral("http://a/"), QStringLiteral("http://中文/"), QStringLiteral("http://b/")}));
-    EXPECT_EQ(next.currentText(), QString());
+    EXPECT_EQ(browsing::history::load().size(), 60);
 }
 
 TEST_F(HistoryFile, EmptyListLeavesAnEmptyFileAndNoFileLoadsEmpty)
 {
-    editable();
-    browsing::history::load(box);
-    EXPECT_EQ(box.count(), 0);
-    browsing::history::save(box);
+    EXPECT_EQ(browsing::history::load(), QStringList());
+    browsing::history::save({});
     EXPECT_EQ(fileBytes(), QByteArray());
 }
 

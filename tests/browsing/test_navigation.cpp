@@ -1,57 +1,46 @@
 #include "browsing/navigation.h"
 #include "browsing/site.h"
-#include "common/paths.h"
-#include "support/fakewebview.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-using testing_support::FakeWebView;
+using browsing::Navigation;
 
-class Navigation : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        paths::fix(dir.filePath(QStringLiteral("sorvane")));
-        box.setEditable(true);
-    }
-    QTemporaryDir dir;
-    QWidget parent;
-    FakeWebView view{&parent};
-    QComboBox box;
+struct NavigationCase {
+    const char* name;
+    std::function<Navigation()> decide;
+    Navigation expected;
 };
 
-TEST_F(Navigation, GoNavigatesAndInsertsEvenEmptyOrTwice)
-{
-    browsing::goAction(box, view);
-    EXPECT_EQ(view.navigations, QStringList{QString()});
-    EXPECT_EQ(box.count(), 1);
-    EXPECT_EQ(box.itemText(0), QString());
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << c.name; }
 
-    box.setEditText(QStringLiteral("127.0.0.1/a"));
-    browsing::goAction(box, view);
-    browsing::goAction(box, view);
-    EXPECT_EQ(view.navigations.mid(1), (QStringList{QStringLiteral("127.0.0.1/a"), QStringLiteral("127.0.0.1/a")}));
-    EXPECT_EQ(box.count(), 3);
-    EXPECT_EQ(box.itemText(0), QStringLiteral("127.0.0.1/a"));
-    EXPECT_EQ(box.itemText(1), QStringLiteral("127.0.0.1/a"));
+class Navigations : public testing::TestWithParam<NavigationCase> {};
+
+TEST_P(Navigations, WhereToAndTheHistoryAfter)
+{
+    EXPECT_EQ(GetParam().decide(), GetParam().expected);
 }
 
-TEST_F(Navigation, ChoosingFromTheListNavigatesAndLeavesTheListAlone)
-{
-    box.addItems({QStringLiteral("http://a/"), QStringLiteral("http://b/")});
-    box.setCurrentIndex(1);
-    browsing::chooseFromList(box, view);
-    EXPECT_EQ(view.navigations, QStringList{QStringLiteral("http://b/")});
-    EXPECT_EQ(box.count(), 2);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Actions, Navigations,
+    testing::Values(
+        // Go navigates to the box's text and inserts it, even empty, even twice.
+        NavigationCase{"go_empty", [] { return browsing::goAction(QString(), {}); }, {QString(), QStringList{QString()}}},
+        NavigationCase{"go_twice", [] { return browsing::goAction("127.0.0.1/a", {"127.0.0.1/a"}); },
+                       {"127.0.0.1/a", QStringList{"127.0.0.1/a", "127.0.0.1/a"}}},
+        NavigationCase{"go_on_top", [] { return browsing::goAction("http://c/", {"http://a/", "http://b/"}); },
+                       {"http://c/", QStringList{"http://c/", "http://a/", "http://b/"}}},
+        // The list's choice and the search leave the history alone.
+        NavigationCase{"choice", [] { return browsing::chooseFromList("http://b/"); }, {"http://b/", std::nullopt}},
+        NavigationCase{"search", [] { return browsing::search("hello"); },
+                       {browsing::searchAddress("hello"), std::nullopt}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Search, TheSiteReceivesExactlyWhatWasTyped)
 {
@@ -68,14 +57,6 @@ TEST(Search, TheSiteReceivesExactlyWhatWasTyped)
         EXPECT_FALSE(query.mid(3).contains(u'&'));
         EXPECT_EQ(QUrl::fromPercentEncoding(query.mid(3).toLatin1()), typed);
     }
-}
-
-TEST_F(Navigation, SearchGoesToTheQueryWithoutTouchingTheHistory)
-{
-    QLineEdit searchBox(QStringLiteral("hello"));
-    browsing::search(searchBox, view);
-    EXPECT_EQ(view.navigations, QStringList{browsing::searchAddress(QStringLiteral("hello"))});
-    EXPECT_EQ(box.count(), 0);
 }
 
 TEST(Drops, TextOnlyWithoutHtmlThenTheLink)
@@ -105,29 +86,6 @@ TEST(Drops, TextOnlyWithoutHtmlThenTheLink)
         QMimeData data;
         c.fill(data);
         EXPECT_EQ(browsing::droppedTexts(data), c.texts) << c.name;
-    }
-}
-
-TEST_F(Navigation, NewWindowRedirect)
-{
-    struct Case {
-        QString status;
-        bool engineOpens;
-        QStringList navigations;
-    };
-    const Case cases[] = {
-        {QString(), true, {}},
-        {QStringLiteral("http://127.0.0.1/x"), false, {QStringLiteral("http://127.0.0.1/x")}},
-        // Secure links stay in this view too.
-        {QStringLiteral("https://127.0.0.1/y"), false, {QStringLiteral("https://127.0.0.1/y")}},
-        {QStringLiteral("HTTP://127.0.0.1/z"), false, {}},
-        {QStringLiteral("javascript:void(0)"), false, {}},
-    };
-    for (const Case& c : cases) {
-        FakeWebView v(&parent);
-        v.raiseStatusTextChanged(c.status);
-        EXPECT_EQ(browsing::newWindowRedirect(v), c.engineOpens) << c.status.toStdString();
-        EXPECT_EQ(v.navigations, c.navigations);
     }
 }
 

@@ -1,113 +1,101 @@
+// What each event of the view shows, as values.
 #include "browsing/status.h"
-#include "support/fakewebview.h"
-
-#include <QComboBox>
-#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::FakeWebView;
+using browsing::status::Change;
+using browsing::status::Event;
 
-// What the feedback shows, recorded.
-struct Shown {
-    Shown() { box.setEditable(true); }
-    QStringList statusTexts;
-    QString caption = QStringLiteral("Sorvane浏览器");
-    QProgressBar bar;
-    QComboBox box;
+struct StatusCase {
+    const char* name;
+    Event event;
+    int percent;
+    Change change;
 };
 
-class Status : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        view.setEvents(&routes);
-        view.currentTitleText = QStringLiteral("当前页");
-        view.currentUrl = QStringLiteral("http://127.0.0.1/now");
-        feedback.bar.setRange(0, 100);
-    }
-    QString last() const { return feedback.statusTexts.value(feedback.statusTexts.size() - 1); }
-    QWidget parent;
-    FakeWebView view{&parent};
-    Shown feedback;
-    browsing::status::Feedback routes{view,
-                                      {[this](const QString& t) { feedback.statusTexts.append(t); },
-                                       [this](const QString& c) { feedback.caption = c; }, &feedback.bar, &feedback.box}};
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+
+// What the view reports at every event of the table.
+const browsing::status::Report kReport{QStringLiteral("http://127.0.0.1/top"), QStringLiteral("当前页"),
+                                       QStringLiteral("http://127.0.0.1/hover")};
+
+Change texts(QStringList statusTexts)
+{
+    Change c;
+    c.statusTexts = std::move(statusTexts);
+    return c;
+}
+
+Change progress(QStringList statusTexts, int value, std::optional<bool> visible)
+{
+    Change c = texts(std::move(statusTexts));
+    c.progressValue = value;
+    c.progressVisible = visible;
+    return c;
+}
+
+Change caption(const QString& caption)
+{
+    Change c;
+    c.caption = caption;
+    return c;
+}
+
+Change documentDone()
+{
+    Change c = texts({QStringLiteral("就这样吧！")});
+    c.addressText = kReport.address;  // the box's text only: its list stays
+    return c;
+}
+
+class Status : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(Status, EachEventShows)
+{
+    EXPECT_EQ(browsing::status::show(GetParam().event, kReport, GetParam().percent), GetParam().change);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, Status,
+    testing::Values(
+        StatusCase{"navigation_starting", Event::NavigationStarting, 0, texts({QStringLiteral("正在行动中“http://127.0.0.1/top”")})},
+        StatusCase{"navigation_completed", Event::NavigationCompleted, 0, texts({QStringLiteral("行动完毕！")})},
+        StatusCase{"download_begins", Event::DownloadBegins, 0, texts({QStringLiteral("正在缓冲中")})},
+        StatusCase{"download_complete", Event::DownloadComplete, 0, texts({QStringLiteral("完毕！")})},
+        StatusCase{"document_complete", Event::DocumentComplete, 0, documentDone()},
+        StatusCase{"status_text", Event::StatusTextChanged, 0, texts({QStringLiteral("http://127.0.0.1/hover")})},
+        // The title leaves the status bar alone.
+        StatusCase{"title", Event::TitleChanged, 0, caption(QStringLiteral("当前页"))},
+        // 0 and below leave the bar's visibility alone; 1..99 show it; 100 writes its text,
+        // replaces it at once and hides the bar; above 100 only fills it.
+        StatusCase{"progress_0", Event::DownloadProgress, 0, progress({QStringLiteral("还有0%")}, 0, std::nullopt)},
+        StatusCase{"progress_below_0", Event::DownloadProgress, -1, progress({QStringLiteral("还有-1%")}, 0, std::nullopt)},
+        StatusCase{"progress_1", Event::DownloadProgress, 1, progress({QStringLiteral("还有1%")}, 1, true)},
+        StatusCase{"progress_50", Event::DownloadProgress, 50, progress({QStringLiteral("还有50%")}, 50, true)},
+        StatusCase{"progress_99", Event::DownloadProgress, 99, progress({QStringLiteral("还有99%")}, 99, true)},
+        StatusCase{"progress_100", Event::DownloadProgress, 100,
+                   progress({QStringLiteral("还有100%"), QStringLiteral("完毕!(当前页)")}, 100, false)},
+        StatusCase{"progress_999", Event::DownloadProgress, 999, progress({QStringLiteral("还有999%")}, 100, std::nullopt)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PercentCase {
+    qint64 progress, maximum;
+    int percent;
 };
 
-TEST_F(Status, TextsOfEachEvent)
+class Percent : public testing::TestWithParam<PercentCase> {};
+
+TEST_P(Percent, RoundsToTheNearest)
 {
-    EXPECT_TRUE(view.raiseNavigationStarting(QStringLiteral("http://127.0.0.1/frame")));
-    EXPECT_EQ(last(), QStringLiteral("正在行动中“http://127.0.0.1/frame”"));
-    view.raiseNavigationCompleted(QStringLiteral("http://127.0.0.1/frame"));
-    EXPECT_EQ(last(), QStringLiteral("行动完毕！"));
-    view.raiseDownloadBegins();
-    EXPECT_EQ(last(), QStringLiteral("正在缓冲中"));
-    view.raiseDownloadComplete();
-    EXPECT_EQ(last(), QStringLiteral("完毕！"));
-    view.raiseStatusTextChanged(QStringLiteral("http://127.0.0.1/hover"));
-    EXPECT_EQ(last(), QStringLiteral("http://127.0.0.1/hover"));
-    view.raiseTitleChanged(QStringLiteral("新标题"));
-    EXPECT_EQ(feedback.caption, QStringLiteral("新标题"));
-    EXPECT_EQ(last(), QStringLiteral("http://127.0.0.1/hover"));  // the title leaves the status bar alone
+    EXPECT_EQ(browsing::progressPercent(GetParam().progress, GetParam().maximum), GetParam().percent);
 }
 
-TEST_F(Status, DocumentCompletePutsTheEnginesAddressInTheBox)
-{
-    feedback.box.addItem(QStringLiteral("kept"));
-    feedback.box.setEditText(QStringLiteral("typed"));
-    // Frames complete one after another; the last one wins.
-    view.raiseDocumentComplete(QStringLiteral("http://127.0.0.1/frame1"));
-    view.raiseDocumentComplete(QStringLiteral("http://127.0.0.1/top"));
-    EXPECT_EQ(last(), QStringLiteral("就这样吧！"));
-    EXPECT_EQ(feedback.box.currentText(), QStringLiteral("http://127.0.0.1/top"));
-    EXPECT_EQ(feedback.box.count(), 1);
-}
-
-TEST_F(Status, ProgressBar)
-{
-    struct Step {
-        qint64 progress, maximum;
-        QString text;
-        int position;
-        bool visible;
-    };
-    feedback.bar.setVisible(true);
-    feedback.bar.setParent(&parent);
-    parent.show();
-    // Visible at first; 0 and -1 leave visibility alone; 1..99 show; 100 hides.
-    const Step steps[] = {
-        {0, 100, QStringLiteral("还有0%"), 0, true},
-        {100, 100, QStringLiteral("完毕!(当前页)"), 100, false},
-        {0, 100, QStringLiteral("还有0%"), 0, false},
-        {-1, 100, QStringLiteral("还有-1%"), 0, false},
-        {1, 2, QStringLiteral("还有50%"), 50, true},
-        {-1, 100, QStringLiteral("还有-1%"), 0, true},
-        {5, 0, QStringLiteral("完毕!(当前页)"), 100, false},  // maximum 0 counts as 100
-        {999, 100, QStringLiteral("还有999%"), 100, false},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.text.toStdString());
-        const qsizetype before = feedback.statusTexts.size();
-        view.raiseDownloadProgress(s.progress, s.maximum);
-        EXPECT_EQ(last(), s.text);
-        EXPECT_EQ(feedback.bar.value(), s.position);
-        EXPECT_EQ(!feedback.bar.isHidden(), s.visible);
-        if (s.text.startsWith(QStringLiteral("完毕!("))) {
-            // The progress text is written first and replaced at once.
-            EXPECT_EQ(feedback.statusTexts.at(before), QStringLiteral("还有100%"));
-        }
-    }
-}
-
-TEST(Percent, RoundsToTheNearest)
-{
-    EXPECT_EQ(browsing::progressPercent(1, 3), 33);
-    EXPECT_EQ(browsing::progressPercent(2, 3), 67);
-    EXPECT_EQ(browsing::progressPercent(7, 0), 100);
-    EXPECT_EQ(browsing::progressPercent(-1, 100), -1);
-}
+// A maximum of 0 counts as done.
+INSTANTIATE_TEST_SUITE_P(Reports, Percent,
+                         testing::Values(PercentCase{1, 3, 33}, PercentCase{2, 3, 67}, PercentCase{7, 0, 100},
+                                         PercentCase{5, 0, 100}, PercentCase{-1, 100, -1}, PercentCase{1, 2, 50},
+                                         PercentCase{999, 100, 999}));
 
 }  // namespace

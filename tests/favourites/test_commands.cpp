@@ -1,3 +1,4 @@
+#include "app/apply.h"
 #include "favourites/favourites.h"
 #include "favourites/names.h"
 #include "favourites/shortcut.h"
@@ -140,7 +141,7 @@ TEST_F(Favourites, LoadListsFilesOnlyInTheOrderOfTheDirectorySearch)
 
     QTreeWidget panel;
     panel.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("already there")}));
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
 
     // Appended in the order the directory search itself returns the entries, unsorted; a
     // listing through Qt would not do as the oracle, as its order differs between versions.
@@ -165,7 +166,7 @@ TEST_F(Favourites, LoadListsFilesOnlyInTheOrderOfTheDirectorySearch)
 TEST_F(Favourites, LoadWithoutAFolderListsNothingAndCreatesNothing)
 {
     QTreeWidget panel;
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     EXPECT_EQ(panel.topLevelItemCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(folder()));
 }
@@ -208,7 +209,7 @@ TEST_F(Favourites, OpenTakesTheAddressFromTheFirstUrlLine)
         panel.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("站点")}));
         select(panel, QStringLiteral("站点"));
         view.navigations.clear();
-        favourites::open(panel, view);
+        app::apply::openFavourite(panel, view);
         EXPECT_EQ(view.navigations, c.opened);
     }
 }
@@ -219,7 +220,7 @@ TEST_F(Favourites, OpenWithNothingSelectedDoesNothing)
     writeFile(".url", favourites::shortcutBytes(QStringLiteral("http://a/")));
     QTreeWidget panel;
     panel.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("a")}));
-    favourites::open(panel, view);
+    app::apply::openFavourite(panel, view);
     EXPECT_TRUE(view.navigations.isEmpty());
 }
 
@@ -228,9 +229,9 @@ TEST_F(Favourites, OpenFindsAFileWhoseExtensionIsUpperCase)
     makeFolder();
     writeFile("Site.URL", favourites::shortcutBytes(QStringLiteral("http://a/")));
     QTreeWidget panel;
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     select(panel, QStringLiteral("Site"));
-    favourites::open(panel, view);
+    app::apply::openFavourite(panel, view);
     EXPECT_EQ(view.navigations, QStringList{QStringLiteral("http://a/")});
 }
 
@@ -247,24 +248,24 @@ TEST_F(Favourites, LinksOutOfTheFolderAreNeverReadWrittenOrFollowedOnDelete)
     ASSERT_TRUE(QFile::link(root.path(), folder() + QStringLiteral("/dir.url")));
 
     QTreeWidget panel;
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     ASSERT_EQ(texts(panel), QStringList{QStringLiteral("link")});
     panel.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("dir")}));
     for (const QString& name : {QStringLiteral("link"), QStringLiteral("dir")}) {
         select(panel, name);
-        favourites::open(panel, view);
+        app::apply::openFavourite(panel, view);
         EXPECT_TRUE(view.navigations.isEmpty()) << name.toStdString();
     }
     {
         // Overwriting is asked, but never writes through the link.
         ModalAnswers answers({type(QStringLiteral("link")), clickButton(kOk)});
-        favourites::add(panel, view, icon);
+        app::apply::addFavourite(panel, view, icon);
         EXPECT_EQ(answers.answered(), 2);
         EXPECT_EQ(texts(panel), (QStringList{QStringLiteral("link"), QStringLiteral("dir")}));
     }
     for (const QString& name : {QStringLiteral("link"), QStringLiteral("dir")}) {
         select(panel, name);
-        favourites::remove(panel);
+        app::apply::removeFavourite(panel);
     }
     EXPECT_EQ(panel.topLevelItemCount(), 0);
     EXPECT_TRUE(folderEntries().isEmpty()) << "the links themselves are deleted";
@@ -287,7 +288,7 @@ TEST_F(Favourites, AddWithAnEmptyNameOrCancelWritesNothingButMakesTheFolder)
         QDir(folder()).removeRecursively();
         QTreeWidget panel;
         ModalAnswers answers({c.answer});
-        favourites::add(panel, view, icon);
+        app::apply::addFavourite(panel, view, icon);
         EXPECT_EQ(answers.answered(), 1);
         EXPECT_EQ(panel.topLevelItemCount(), 0);
         EXPECT_TRUE(QFileInfo(folder()).isDir());
@@ -305,7 +306,7 @@ TEST_F(Favourites, AddOffersTheTitleAndStoresTheAddressOfTheMomentOfWriting)
         view.currentUrl = QStringLiteral("http://127.0.0.1:8080/later");  // the page moved on meanwhile
         typeAndAccept(QStringLiteral("我的站点"))(dialog);
     }});
-    favourites::add(panel, view, icon);
+    app::apply::addFavourite(panel, view, icon);
     EXPECT_EQ(answers.seen().mid(0, 2), (QStringList{kBoxTitle, kPrompt}));
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("我的站点")});
     EXPECT_EQ(panel.topLevelItem(0)->icon(0).cacheKey(), icon.cacheKey());
@@ -318,14 +319,14 @@ TEST_F(Favourites, ANameBeginningWithADotIsStoredAsItIs)
     {
         QTreeWidget panel;
         ModalAnswers answers({type(QStringLiteral(".NET"))});
-        favourites::add(panel, view, icon);
+        app::apply::addFavourite(panel, view, icon);
     }
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral(".NET.url")});
     QTreeWidget panel;
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     ASSERT_EQ(texts(panel), QStringList{QStringLiteral(".NET")});
     select(panel, QStringLiteral(".NET"));
-    favourites::open(panel, view);
+    app::apply::openFavourite(panel, view);
     EXPECT_EQ(view.navigations.last(), view.currentUrl);
 }
 
@@ -334,9 +335,9 @@ TEST_F(Favourites, AddOverAnExistingNameThenOkOverwritesAndKeepsOneEntry)
     makeFolder();
     writeFile("站点.url", favourites::shortcutBytes(QStringLiteral("http://old/")));
     QTreeWidget panel;
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     ModalAnswers answers({type(QStringLiteral("站点")), clickButton(kOk)});
-    favourites::add(panel, view, icon);
+    app::apply::addFavourite(panel, view, icon);
     EXPECT_EQ(answers.answered(), 2);
     EXPECT_TRUE(answers.seen().contains(kOverwrite));
     EXPECT_TRUE(answers.seen().contains(QStringLiteral("警告：")));
@@ -350,7 +351,7 @@ TEST_F(Favourites, AddOverAnExistingNameThenCancelAsksAgainWithThePageTitle)
     const QByteArray old = favourites::shortcutBytes(QStringLiteral("http://old/"));
     writeFile("站点.url", old);
     QTreeWidget panel;
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     QString secondOffer;
     ModalAnswers answers({type(QStringLiteral("站点")),
                           [this](QWidget* dialog) {
@@ -361,7 +362,7 @@ TEST_F(Favourites, AddOverAnExistingNameThenCancelAsksAgainWithThePageTitle)
                               secondOffer = dialog->findChild<QLineEdit*>()->text();
                               clickButton(kCancel)(dialog);
                           }});
-    favourites::add(panel, view, icon);
+    app::apply::addFavourite(panel, view, icon);
     EXPECT_EQ(answers.answered(), 3);
     EXPECT_EQ(secondOffer, QStringLiteral("新标题"));
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("站点")});
@@ -373,9 +374,9 @@ TEST_F(Favourites, AddOverAFileWithAnUpperCaseExtensionOverwritesThatFile)
     makeFolder();
     writeFile("Site.URL", favourites::shortcutBytes(QStringLiteral("http://old/")));
     QTreeWidget panel;
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     ModalAnswers answers({type(QStringLiteral("Site")), clickButton(kOk)});
-    favourites::add(panel, view, icon);
+    app::apply::addFavourite(panel, view, icon);
     EXPECT_EQ(answers.answered(), 2);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Site.URL")});
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("Site")});
@@ -392,7 +393,7 @@ TEST_F(Favourites, AddRefusesANameTooLongForAFileAndOffersItAgain)
                               offered = dialog->findChild<QLineEdit*>()->text();
                               typeAndAccept(longest)(dialog);
                           }});
-    favourites::add(panel, view, icon);
+    app::apply::addFavourite(panel, view, icon);
     EXPECT_EQ(answers.answered(), 3);
     EXPECT_EQ(offered, tooLong);
     EXPECT_EQ(texts(panel), QStringList{longest});
@@ -417,20 +418,20 @@ TEST_F(Favourites, HostileNamesStayInTheFolderAndKeepWorking)
         {
             QTreeWidget panel;
             ModalAnswers answers({type(name)});
-            favourites::add(panel, view, icon);
+            app::apply::addFavourite(panel, view, icon);
             ASSERT_EQ(texts(panel), QStringList{name});
         }
         EXPECT_EQ(folderEntries().size(), 1);
         EXPECT_TRUE(strayEntries().isEmpty()) << strayEntries().join(u' ').toStdString();
 
         QTreeWidget panel;
-        favourites::load(panel, icon);
+        app::apply::loadFavourites(panel, icon);
         ASSERT_EQ(texts(panel), QStringList{name});
         select(panel, name);
         view.navigations.clear();
-        favourites::open(panel, view);
+        app::apply::openFavourite(panel, view);
         EXPECT_EQ(view.navigations, QStringList{view.currentUrl});
-        favourites::remove(panel);
+        app::apply::removeFavourite(panel);
         EXPECT_EQ(panel.topLevelItemCount(), 0);
         EXPECT_TRUE(folderEntries().isEmpty());
         EXPECT_TRUE(strayEntries().isEmpty());
@@ -445,10 +446,10 @@ TEST_F(Favourites, DeleteRemovesTheSelectedFileAndEntry)
     for (const char* name : {"a.url", "b.url", "c.url"})
         writeFile(name, "");
     QTreeWidget panel;
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     QStringList rest = texts(panel);
     select(panel, QStringLiteral("b"));
-    favourites::remove(panel);
+    app::apply::removeFavourite(panel);
     rest.removeOne(QStringLiteral("b"));
     EXPECT_EQ(texts(panel), rest);
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/b.url")));
@@ -461,9 +462,9 @@ TEST_F(Favourites, DeleteOfAFileAlreadyGoneRemovesTheEntry)
     panel.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("gone")}));
     panel.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("kept")}));
     select(panel, QStringLiteral("gone"));
-    favourites::remove(panel);
+    app::apply::removeFavourite(panel);
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("kept")});
-    favourites::remove(panel);  // nothing selected any more
+    app::apply::removeFavourite(panel);  // nothing selected any more
     EXPECT_EQ(texts(panel), QStringList{QStringLiteral("kept")});
 }
 
@@ -475,17 +476,17 @@ TEST_F(Favourites, AfterADeleteNothingIsSelectedAndASecondDeleteTakesNothing)
         writeFile(name, "");
     QTreeWidget panel;
     panel.setSelectionMode(QAbstractItemView::SingleSelection);
-    favourites::load(panel, icon);
+    app::apply::loadFavourites(panel, icon);
     panel.show();
     const QStringList all = texts(panel);
     for (int chosen = 0; chosen < all.size(); ++chosen) {
         SCOPED_TRACE(chosen);
         QStringList rest = all;
         panel.clear();
-        favourites::load(panel, icon);
+        app::apply::loadFavourites(panel, icon);
         panel.setCurrentItem(panel.topLevelItem(chosen));  // as a click does
-        ASSERT_EQ(favourites::currentSelection(panel), chosen);
-        favourites::remove(panel);
+        ASSERT_EQ(app::apply::favouriteSelection(panel), chosen);
+        app::apply::removeFavourite(panel);
         rest.removeAt(chosen);
         rest.sort();
         // The list keeps the directory's own order, which a file made again may change.
@@ -495,9 +496,9 @@ TEST_F(Favourites, AfterADeleteNothingIsSelectedAndASecondDeleteTakesNothing)
             return shown;
         };
         EXPECT_EQ(sortedTexts(), rest);
-        EXPECT_EQ(favourites::currentSelection(panel), -1);
+        EXPECT_EQ(app::apply::favouriteSelection(panel), -1);
         EXPECT_TRUE(panel.selectedItems().isEmpty());
-        favourites::remove(panel);
+        app::apply::removeFavourite(panel);
         EXPECT_EQ(sortedTexts(), rest);
         EXPECT_EQ(folderEntries().size(), rest.size());
         writeFile(QFile::encodeName(all.at(chosen)) + ".url", "");
@@ -531,7 +532,7 @@ TEST_F(Favourites, ContextMenuEnablesDeleteOnlyWithASelectionAndOpensBesideThePo
             }
         };
         QTimer::singleShot(0, closeWhenShown);
-        favourites::showContextMenu(panel, menu, deleteItem, QPoint(100, 120));
+        app::apply::showFavouritesMenu(panel, menu, deleteItem, QPoint(100, 120));
         EXPECT_EQ(enabledWhileShown, std::optional<bool>(selected));
         EXPECT_EQ(shownAt, std::optional<QPoint>(QPoint(103, 123)));
     }

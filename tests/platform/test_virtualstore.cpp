@@ -3,6 +3,7 @@
 // mount namespace when the tests run as root (root ignores permission bits), permission
 // bits otherwise.
 
+#include "app/apply.h"
 #include "common/files.h"
 #include "common/paths.h"
 #include "favourites/favourites.h"
@@ -297,7 +298,7 @@ TEST_F(ProgramFolder, AddingAFavouriteWithoutAFavouritesFolderMakesItInTheStore)
     QTreeWidget panel;
     {
         ModalAnswers answers({typeAndAccept(QStringLiteral("页面"))});
-        favourites::add(panel, view, icon);
+        app::apply::addFavourite(panel, view, icon);
         EXPECT_EQ(answers.answered(), 1);
     }
     ASSERT_EQ(panel.topLevelItemCount(), 1);
@@ -305,10 +306,10 @@ TEST_F(ProgramFolder, AddingAFavouriteWithoutAFavouritesFolderMakesItInTheStore)
 
     // The next start lists it and opens its address.
     QTreeWidget next;
-    favourites::load(next, icon);
+    app::apply::loadFavourites(next, icon);
     ASSERT_EQ(next.topLevelItemCount(), 1);
     next.topLevelItem(0)->setSelected(true);
-    favourites::open(next, view);
+    app::apply::openFavourite(next, view);
     EXPECT_EQ(view.navigations.value(0), QStringLiteral("http://127.0.0.1/page"));
     EXPECT_TRUE(files::makeFolder(program + QStringLiteral("/另一个")));
     EXPECT_TRUE(files::exists(program + QStringLiteral("/另一个")));

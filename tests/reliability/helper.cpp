@@ -13,7 +13,6 @@
 #include "settings/settings.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 
 #include <cstdlib>
@@ -31,14 +30,12 @@ void say(const std::string& line)
         std::_Exit(3);
 }
 
-void run(const reliability::Step& step, QComboBox& addressBox)
+void run(const reliability::Step& step)
 {
     using reliability::Kind;
     switch (step.kind) {
     case Kind::History:
-        addressBox.clear();
-        addressBox.addItems(step.history);
-        browsing::history::save(addressBox);
+        browsing::history::save(step.history);
         break;
     case Kind::HomePage:
     case Kind::TextSize:
@@ -65,11 +62,10 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     paths::fix(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/sorvane"));
     const int round = std::atoi(argv[2]);
-    QComboBox addressBox;
     say("ready");
     for (int k = 0; k < 100000; ++k) {
         say(std::to_string(k));
-        run(reliability::stepAt(round, k), addressBox);
+        run(reliability::stepAt(round, k));
     }
     return 0;
 }

@@ -6,8 +6,6 @@
 #include "support/fakewebview.h"
 #include "support/modal.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -17,6 +15,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,19 +23,7 @@ using namespace testing_support;
 
 class Settings : public ::testing::Test {
 protected:
-    Settings()
-    {
-        paths::fix(dir.path() + QStringLiteral("/sorvane"));
-        // The five text-size items as the menu builds them: checkable, exclusive, "中等" checked.
-        const QString names[] = {QStringLiteral("较小"), QStringLiteral("小"), QStringLiteral("中等"),
-                                 QStringLiteral("大"), QStringLiteral("较大")};
-        for (const QString& name : names) {
-            QAction* item = group.addAction(name);
-            item->setCheckable(true);
-            items.append(item);
-        }
-        items[2]->setChecked(true);
-    }
+    Settings() { paths::fix(dir.path() + QStringLiteral("/sorvane")); }
 
     QByteArray fileBytes() const
     {
@@ -49,24 +36,11 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
-    int checkedItem() const
-    {
-        int checked = -1;
-        for (int i = 0; i < items.size(); ++i) {
-            if (items[i]->isChecked()) {
-                EXPECT_EQ(checked, -1) << "two items checked";
-                checked = i;
-            }
-        }
-        return checked;
-    }
     bool textSizeApplied() const { return view.log.filter(QStringLiteral("text size")).size() > 0; }
 
     QTemporaryDir dir;
     QWidget window;
     FakeWebView view{&window};
-    QActionGroup group{nullptr};
-    QList<QAction*> items;
 };
 
 TEST_F(Settings, FileLiesInTheProgramDirectory)
@@ -77,10 +51,9 @@ TEST_F(Settings, FileLiesInTheProgramDirectory)
 TEST_F(Settings, FirstStartWithoutAFileUsesTheDefaultsAndStoresTheTextSize)
 {
     EXPECT_EQ(settings::read(QStringLiteral("SCJ"), QStringLiteral("2")), QStringLiteral("2"));
-    settings::restoreTextSize(view, items);
+    EXPECT_EQ(settings::restoreTextSize(view), 2);
     settings::openHomePage(view);
     EXPECT_EQ(view.textSize(), 2);
-    EXPECT_EQ(checkedItem(), 2);
     EXPECT_EQ(view.navigations, QStringList{browsing::defaultHomePage()});
     EXPECT_EQ(fileBytes(), "[SZ]\r\nzt=2\r\n");
     settings::markShutdown();
@@ -155,47 +128,37 @@ TEST_F(Settings, RestoreTextSizeAppliesOnlyLevelsZeroToFour)
         view.log.clear();
         view.setTextSize(2);
         view.log.clear();
-        items[2]->setChecked(true);
         putFile("[SZ]\r\nzt=" + c.stored + "\r\nzy=kept\r\n");
-        settings::restoreTextSize(view, items);
+        const std::optional<int> checked = settings::restoreTextSize(view);
         if (c.level < 0) {
             EXPECT_FALSE(textSizeApplied());
             EXPECT_EQ(view.textSize(), 2);
-            EXPECT_EQ(checkedItem(), 2);
+            EXPECT_EQ(checked, std::nullopt);
         } else {
             EXPECT_EQ(view.log, QStringList{QStringLiteral("text size %1").arg(c.level)});
-            EXPECT_EQ(checkedItem(), c.level);
+            EXPECT_EQ(checked, c.level);
         }
         EXPECT_EQ(fileBytes(), "[SZ]\r\nzt=" + c.after + "\r\nzy=kept\r\n");
     }
 }
 
-TEST_F(Settings, ApplyTextSizeChecksOneItemAndStoresTheLevelEvenWhenAlreadyChecked)
+TEST_F(Settings, ApplyTextSizeStoresTheLevelEvenWhenUnchangedAndRefusesOthers)
 {
-    settings::applyTextSize(3, view, items);
+    EXPECT_EQ(settings::applyTextSize(3, view), 3);
     EXPECT_EQ(view.textSize(), 3);
-    EXPECT_EQ(checkedItem(), 3);
     EXPECT_EQ(fileBytes(), "[SZ]\r\nzt=3\r\n");
 
-    // "大" is checked already; choosing it again still stores "zt".
+    // The same level again still stores "zt".
     putFile("[SZ]\r\nzt=1\r\n");
-    settings::applyTextSize(3, view, items);
-    EXPECT_EQ(checkedItem(), 3);
+    EXPECT_EQ(settings::applyTextSize(3, view), 3);
     EXPECT_EQ(fileBytes(), "[SZ]\r\nzt=3\r\n");
 
-    // Items outside an exclusive group: the other four are unchecked too.
-    std::vector<std::unique_ptr<QAction>> loose;
-    QList<QAction*> looseItems;
-    for (int i = 0; i < 5; ++i) {
-        loose.push_back(std::make_unique<QAction>());
-        loose.back()->setCheckable(true);
-        loose.back()->setChecked(true);
-        looseItems.append(loose.back().get());
+    for (int level : {-1, 5}) {
+        view.log.clear();
+        EXPECT_EQ(settings::applyTextSize(level, view), std::nullopt) << level;
+        EXPECT_FALSE(textSizeApplied());
+        EXPECT_EQ(fileBytes(), "[SZ]\r\nzt=3\r\n");
     }
-    settings::applyTextSize(0, view, looseItems);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(looseItems[i]->isChecked(), i == 0) << i;
-    EXPECT_EQ(fileBytes(), "[SZ]\r\nzt=0\r\n");
 }
 
 TEST_F(Settings, OpenHomePageHandsTheStoredValueOverUnchanged)

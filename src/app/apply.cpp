@@ -1,0 +1,183 @@
+#include "app/apply.h"
+
+#include "app/controls.h"
+#include "app/layout.h"
+#include "app/mainwindow.h"
+#include "browsing/navigation.h"
+#include "browsing/status.h"
+#include "browsing/webview.h"
+#include "common/dialogs.h"
+#include "favourites/favourites.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QIcon>
+#include <QMenu>
+#include <QPoint>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace app::apply {
+
+QStringList history(const QComboBox& addressBox)
+{
+    QStringList entries;
+    entries.reserve(addressBox.count());
+    for (int i = 0; i < addressBox.count(); ++i)
+        entries.append(addressBox.itemText(i));
+    return entries;
+}
+
+void setHistory(QComboBox& addressBox, const QStringList& entries)
+{
+    const QString shown = addressBox.currentText();
+    const QStringList items = history(addressBox);
+    if (!entries.isEmpty() && entries.mid(1) == items.mid(0, entries.size() - 1)) {
+        // The usual change, one entry on top and perhaps one off the end, is made as just that.
+        addressBox.insertItem(0, entries.first());
+        while (addressBox.count() > entries.size())
+            addressBox.removeItem(addressBox.count() - 1);
+    } else if (entries != items) {
+        addressBox.clear();
+        addressBox.addItems(entries);
+    }
+    if (addressBox.currentText() != shown)
+        addressBox.setEditText(shown);
+}
+
+void navigation(MainWindow& window, const browsing::Navigation& navigation)
+{
+    window.webView().navigate(navigation.address);
+    if (navigation.history)
+        setHistory(*window.controls().addressBox, *navigation.history);
+}
+
+void goAction(MainWindow& window)
+{
+    const QComboBox& box = *window.controls().addressBox;
+    navigation(window, browsing::goAction(box.currentText(), history(box)));
+}
+
+void status(MainWindow& window, const browsing::status::Change& change)
+{
+    QProgressBar* bar = window.controls().progressBar;
+    if (change.progressVisible == true)
+        bar->setVisible(true);
+    if (change.progressValue)
+        bar->setValue(*change.progressValue);
+    for (const QString& text : change.statusTexts)
+        window.controls().statusBar->setText(text);
+    if (change.progressVisible == false)
+        bar->setVisible(false);
+    if (change.caption)
+        window.setWindowTitle(*change.caption);
+    if (change.addressText)
+        window.controls().addressBox->setEditText(*change.addressText);
+}
+
+void places(MainWindow& window, const layout::Rectangles& places)
+{
+    window.controls().favouritesList->setGeometry(places.favouritesList);
+    window.webViewWidget()->setGeometry(places.webView);
+    window.controls().goButton->setGeometry(places.goButton);
+    window.controls().addressBox->setGeometry(places.addressBox);
+    window.controls().progressBar->setGeometry(places.progressBar);
+}
+
+namespace {
+
+QTreeWidgetItem* favouriteItem(const QString& name, const QIcon& icon)
+{
+    auto* item = new QTreeWidgetItem(QStringList{name});
+    item->setIcon(0, icon);
+    return item;
+}
+
+QString selectedFavourite(const QTreeWidget& panel)
+{
+    const int index = favouriteSelection(panel);
+    return index < 0 ? QString() : panel.topLevelItem(index)->text(0);
+}
+
+}  // namespace
+
+int favouriteSelection(const QTreeWidget& panel)
+{
+    int first = -1;
+    for (QTreeWidgetItem* item : panel.selectedItems()) {
+        const int index = panel.indexOfTopLevelItem(item);
+        if (index >= 0 && (first < 0 || index < first))
+            first = index;
+    }
+    return first;
+}
+
+void loadFavourites(QTreeWidget& panel, const QIcon& icon)
+{
+    QList<QTreeWidgetItem*> items;
+    for (const QString& name : favourites::load())
+        items.append(favouriteItem(name, icon));
+    panel.addTopLevelItems(items);
+}
+
+void addFavourite(QTreeWidget& panel, browsing::WebView& view, const QIcon& icon)
+{
+    using namespace dialogs;
+    const favourites::Page page{[&view] { return view.title(); }, [&view] { return view.address(); }};
+    const favourites::Questions ask{
+        [](const QString& offered) -> std::optional<QString> {
+            QString name = offered;
+            // Cancel keeps the initial text, which is not the user's answer.
+            if (!inputBox(QString::fromUtf16(favourites::kNamePrompt), QString::fromUtf16(favourites::kNameTitle), name))
+                return std::nullopt;
+            return name;
+        },
+        [] {
+            messageBox(QString::fromUtf16(favourites::kTooLong), QString::fromUtf16(favourites::kWarningTitle),
+                       MB_OK | MB_ICONEXCLAMATION);
+        },
+        [] {
+            return messageBox(QString::fromUtf16(favourites::kOverwrite), QString::fromUtf16(favourites::kWarningTitle),
+                              MB_OKCANCEL | MB_ICONEXCLAMATION) == Ok;
+        },
+    };
+    if (const std::optional<QString> name = favourites::add(page, ask))
+        panel.addTopLevelItem(favouriteItem(*name, icon));
+}
+
+void openFavourite(const QTreeWidget& panel, browsing::WebView& view)
+{
+    favourites::open(selectedFavourite(panel), view);
+}
+
+void removeFavourite(QTreeWidget& panel)
+{
+    const int index = favouriteSelection(panel);
+    if (index < 0)
+        return;
+    favourites::remove(selectedFavourite(panel));
+    delete panel.takeTopLevelItem(index);
+    // The view would pass the selection on to the neighbour, and a second delete would take
+    // a favourite nobody chose.
+    panel.clearSelection();
+    panel.setCurrentItem(nullptr);
+}
+
+void showFavouritesMenu(const QTreeWidget& panel, QMenu& menu, QAction* deleteItem, const QPoint& globalPos)
+{
+    if (deleteItem)
+        deleteItem->setEnabled(favouriteSelection(panel) >= 0);
+    menu.exec(globalPos + QPoint(3, 3));
+}
+
+void checkTextSize(const QList<QAction*>& levelItems, std::optional<int> level)
+{
+    if (!level)
+        return;
+    for (qsizetype i = 0; i < levelItems.size(); ++i)
+        if (levelItems[i])
+            levelItems[i]->setChecked(i == *level);
+}
+
+}  // namespace app::apply
