@@ -1,7 +1,8 @@
 #pragma once
 // The page area as the program sees it: a web engine driven by numbered commands and a few
 // properties, reporting through ten numbered events. No engine type appears here; one
-// implementation wraps Qt WebEngine, a test double records calls and raises events.
+// implementation wraps WebKitGTK, one Qt WebEngine, and a test double records calls and
+// raises events. The one widget class named is the page's own widget, which the window holds.
 
 #include <QString>
 
