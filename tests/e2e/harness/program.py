@@ -272,7 +272,12 @@ class Run:
         """Whether one of our menus shows: a window of ours other than the main window and
         the tray icon."""
         main = self.main_window()
-        return [w for w in self.windows() if w != main and self.geometry(w)[2] > 64]
+
+        def wide(window):  # a menu may close while it is looked at
+            out = xdotool("getwindowgeometry", "--shell", window, check=False)
+            values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+            return int(values.get("WIDTH", 0)) > 64
+        return [w for w in self.windows() if w != main and wide(w)]
 
     def open_menu(self, accelerator, *keys):
         """Opens a menu of the menu bar by its accelerator (alt+a) and, once it shows, presses
