@@ -58,7 +58,7 @@ class HostileFiles(E2ETest):
         run = self.program.start()
         run.main_window(timeout=180)
         shown = time.monotonic() - started
-        run.type_address(self.server.url("/answer"))
+        run.type_address(self.server.url("/answer"), timeout=120)
         run.wait_title("回答 Answer", 120)
         if after_start:
             after_start(run)

@@ -129,15 +129,18 @@ def shared_accessibility_bus(test=None):
     return _shared_bus
 
 
-def accessible_tree(pid, bus=None, controls=False):
+def accessible_tree(pid, bus=None, controls=False, timeout=60.0):
     """Every accessible object of the process with that pid, depth first: name, role,
     parent_role, depth, focused, enabled, showing, extents (x, y, width, height on the screen),
     text (what a text field holds, None for other objects).
     With controls=True, without what lies inside a page or inside an object that is not
-    showing. Empty while the process is not on the bus."""
+    showing. Empty while the process is not on the bus, or too busy to answer within timeout."""
     bus = bus or _accessibility_bus
-    result = subprocess.run([bus.python, "-c", _ATSPI_QUERY, str(pid), "controls" if controls else "all"],
-                            env={**os.environ, **bus.env()}, capture_output=True, text=True, timeout=60)
+    try:
+        result = subprocess.run([bus.python, "-c", _ATSPI_QUERY, str(pid), "controls" if controls else "all"],
+                                env={**os.environ, **bus.env()}, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return []
     try:
         return json.loads(result.stdout or "[]")
     except ValueError:
@@ -170,7 +173,7 @@ def find_control(pid, name, roles=None, bus=None, timeout=20.0):
     roles = {roles} if isinstance(roles, str) else roles
 
     def find():
-        for node in accessible_tree(pid, bus, controls=True):
+        for node in accessible_tree(pid, bus, controls=True, timeout=max(timeout, 10)):
             if node["name"] == name and (roles is None or node["role"] in roles) and on_screen(node):
                 return node
         return None

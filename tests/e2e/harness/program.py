@@ -239,14 +239,16 @@ class Run:
         """A click into the page area, at a point given as fractions of the view's extents."""
         self.click(PAGE, at=at, button=button)
 
-    def focus_address_box(self):
+    def focus_address_box(self, timeout=20.0):
         """Clicks into the address box and selects its text."""
-        self.click(ADDRESS_BOX, {"text", "entry", "combo box"})
+        node = self.control(ADDRESS_BOX, {"text", "entry", "combo box"}, timeout)
+        self.click_node(node)
         xdotool("key", "--clearmodifiers", "ctrl+a")
 
-    def type_address(self, address):
-        """Types into the address box and presses Enter, as a user would."""
-        self.focus_address_box()
+    def type_address(self, address, timeout=20.0):
+        """Types into the address box and presses Enter, as a user would; timeout bounds the
+        wait for the box (a program busy loading a huge history answers late)."""
+        self.focus_address_box(timeout)
         xdotool("type", "--delay", 20, address)
         xdotool("key", "Return")
 
