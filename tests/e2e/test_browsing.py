@@ -39,9 +39,7 @@ class Browsing(E2ETest):
         run = self.start_at("/blank")
         run.wait_title("Blank link")
         windows_before = set(run.windows())
-        x, y, width, height = run.geometry()
-        # Anywhere on the page is the link.
-        run.click(width // 2 + 100, height // 2)
+        run.click_page()  # anywhere on the page is the link
         self.server.wait_request("/target")
         run.wait_title("Target page")
         self.assertEqual(set(run.windows()), windows_before)

@@ -1,32 +1,24 @@
 """The window through the desktop's accessibility bus (AT-SPI), as a screen reader sees it:
 controls found by their accessible names, and the keyboard alone moving through them."""
 
-import time
 import unittest
 
-from harness import E2ETest, accessible_tree, accessibility_bus, page, wait_for, xdotool
+from harness import ADDRESS_BOX, E2ETest, accessible_tree, page, shared_accessibility_bus, wait_for, xdotool
 
 # The controls that take part in the Tab-key order, by accessible name.
 TAB_CONTROLS = {"地址栏", "网页", "收藏夹列表", "关闭收藏夹", "转到", "窗口透明度", "搜索框", "搜索"}
 
 
 def setUpModule():
-    global _bus
-    _bus = accessibility_bus()
-    if _bus is None:
+    if shared_accessibility_bus() is None:
         raise unittest.SkipTest("no AT-SPI bus here (at-spi2-core, python3-pyatspi, dbus)")
-
-
-def tearDownModule():
-    if _bus is not None:
-        _bus.close()
 
 
 class Accessibility(E2ETest):
     pages = {"/": page("可访问 Accessible", "<p>正文</p>")}
 
     def start(self):
-        run = self.start_at("/", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **_bus.env())
+        run = self.start_at("/")
         run.wait_title("可访问 Accessible")
         self.addCleanup(run.kill)
         return run
@@ -72,22 +64,24 @@ class Accessibility(E2ETest):
     def test_tab_moves_through_the_tab_controls_once_each(self):
         run = self.start()
         self.tree(run)
-        run.click(300, run.address_box_y())  # the focus in the address box
+        run.click(ADDRESS_BOX, {"text", "entry", "combo box"})  # the focus in the address box
         wait_for(lambda: self.focused(run.process.pid) == "地址栏", 10, what="the focus in the address box")
         visited = []
         for _ in range(len(TAB_CONTROLS)):
+            before = visited[-1] if visited else "地址栏"
             xdotool("key", "Tab")
-            time.sleep(0.5)
-            visited.append(self.focused(run.process.pid))
+
+            def moved():  # each Tab takes the focus on to another control
+                now = self.focused(run.process.pid)
+                return now if now not in (None, before) else None
+            visited.append(wait_for(moved, 10, what=f"the focus to leave {before}"))
         print("Tab order from the address box:", visited)
         self.assertEqual(sorted(visited), sorted(TAB_CONTROLS), visited)
         self.assertEqual(visited[-1], "地址栏", "Tab comes round to the address box again")
 
     def test_menus_open_by_their_mnemonics(self):
         run = self.start()
-        run.key("alt+g")
-        time.sleep(0.3)
-        xdotool("key", "h")
+        run.open_menu("alt+g", "h")
         box = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "主页设置：", check=False), 10,
                        what="设置(G) > 主页(H) by its mnemonics")
         self.assertTrue(box)

@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from harness import E2ETest, accessibility_bus, accessible_tree, page, wait_for
+from harness import E2ETest, accessible_tree, page, shared_accessibility_bus, wait_for
 
 SCREEN = (2600, 1400)
 # (accessible name or None, role): the controls measured. The window's outer size is the
@@ -32,15 +32,13 @@ def setUpModule():
     os.close(write)
     with os.fdopen(read) as f:
         os.environ["DISPLAY"] = ":" + f.readline().strip()
-    _bus = accessibility_bus()
+    _bus = shared_accessibility_bus()
     if _bus is None:
         tearDownModule()
         raise unittest.SkipTest("no AT-SPI bus here (at-spi2-core, python3-pyatspi, dbus)")
 
 
 def tearDownModule():
-    if _bus is not None:
-        _bus.close()
     if _server is not None:
         _server.terminate()
         _server.wait(10)
@@ -50,7 +48,7 @@ class Scale(E2ETest):
     pages = {"/": page("缩放 Scale", "<p>正文</p>")}
 
     def measure(self, factor):
-        run = self.start_at("/", QT_SCALE_FACTOR=str(factor), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **_bus.env())
+        run = self.start_at("/", QT_SCALE_FACTOR=str(factor))
         run.wait_title("缩放 Scale")
         if factor == 2:
             self.shot("hidpi-scale-2")

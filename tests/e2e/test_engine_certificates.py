@@ -37,6 +37,7 @@ class Certificates(E2ETest):
         self.assertEqual(self.tls.paths(), [])
         keys("Escape")
         wait_gone(run, WARNING)
+        # A request that must not be sent has no event to wait for: give it two seconds to be wrong.
         time.sleep(2)
         self.assertEqual(self.tls.paths(), [])
         self.assertNotEqual(run.title(), "Secure page 安全")

@@ -59,6 +59,7 @@ class Downloads(E2ETest):
         wait_window(run, SAVE_DIALOG)
         keys("Escape")
         wait_gone(run, SAVE_DIALOG)
+        # A download that must not start has no event to wait for: give it a second to be wrong.
         time.sleep(1)
         self.assertEqual(self.read("data.bin"), b"an older file of the same name")
         self.assertEqual(find_window(run, DOWNLOAD), [])
@@ -89,7 +90,6 @@ class Downloads(E2ETest):
 
     def test_cancelled_download_leaves_no_file(self):
         run = self.start_slow_download()
-        time.sleep(1)
         self.shot("engine-download-progress")
         self.assertNotIn("slow.bin", os.listdir(self.downloads))
         wait_window(run, DOWNLOAD)
@@ -112,9 +112,7 @@ class Downloads(E2ETest):
         run = self.start()
         run.type_address(self.site.url("/article"))
         run.wait_title("Article 文章")
-        run.key("alt+f")
-        time.sleep(0.5)
-        keys("a")  # 另存为(&A)
+        run.open_menu("alt+f", "a")  # 另存为(&A)
         wait_window(run, "另存为")
         self.shot("engine-save-as-dialog")
         keys("ctrl+a")

@@ -2,7 +2,6 @@
 ones open the page, cancelling leaves what the server sent instead."""
 
 import base64
-import time
 import unittest
 
 from harness import E2ETest
@@ -62,7 +61,6 @@ class LogIn(E2ETest):
         keys("Escape")
         wait_gone(run, LOGIN)
         run.wait_title("Denied 拒绝")
-        time.sleep(1)
         self.assertTrue(all(h.get("Authorization") is None for h in self.site.headers_of("/secret")))
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)

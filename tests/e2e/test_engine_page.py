@@ -8,7 +8,7 @@ import stat
 import time
 import unittest
 
-from harness import E2ETest, wait_for, xdotool
+from harness import ADDRESS_BOX, PAGE, E2ETest, move_pointer, retry, wait_for, xdotool
 from engine.sites import Site, find_window, html, keys, type_text, wait_gone, wait_window
 
 SCRIPT = "来自网页的消息"
@@ -88,23 +88,16 @@ class PageRequests(E2ETest):
     def open(self, run, path, title):
         run.type_address(self.site.url(path))
         run.wait_title(title)
-        time.sleep(0.5)  # the new document's view settles before it is clicked
 
-    def click_page(self, run, button=1):
-        _, _, width, height = run.geometry()
-        run.click(width // 2 + 100, height // 2, button=button)
+    def click_page_until(self, run, done, what, button=1):
+        """Clicks the page until `done` gives something: a click while the engine is still
+        setting up a new document's view is lost, as it would be for a user."""
+        return retry(lambda: run.click_page(button=button), done, 15, what=what)
 
     def context_menu(self, run):
-        """Right-clicks the page until its menu shows: a click while the engine is still
-        setting up a new document's view is lost, as it would be for a user."""
+        """Right-clicks the page until its menu shows."""
         before = set(run.windows())
-        for _ in range(5):
-            self.click_page(run, button=3)
-            try:
-                return wait_for(lambda: set(run.windows()) - before, 3, what="the context menu")
-            except AssertionError:
-                pass
-        raise AssertionError("no context menu")
+        return self.click_page_until(run, lambda: set(run.windows()) - before, "the context menu", button=3)
 
     def test_script_dialogs(self):
         run = self.start()
@@ -138,7 +131,7 @@ class PageRequests(E2ETest):
             f.write(b"12345")
         run = self.start()
         self.open(run, "/upload", "Upload")
-        self.click_page(run)
+        self.click_page_until(run, lambda: find_window(run, "选择要上传的文件"), "the file chooser")
         wait_window(run, "选择要上传的文件")
         self.shot("engine-upload-chooser")
         type_text(chosen)
@@ -150,13 +143,13 @@ class PageRequests(E2ETest):
     def test_permission_is_asked_and_denied_by_default(self):
         run = self.start()
         self.open(run, "/ask", "Ask")
-        self.click_page(run)
+        self.click_page_until(run, lambda: find_window(run, "权限请求"), "the permission's question")
         wait_window(run, "权限请求")
         self.shot("engine-permission")
         keys("Return")
         run.wait_title("denied 1")
         # The answer holds for the site during this run.
-        self.click_page(run)
+        run.click_page()
         run.wait_title("denied 2")
         self.assertEqual(find_window(run, "权限请求"), [])
         run.key("ctrl+q")
@@ -166,12 +159,11 @@ class PageRequests(E2ETest):
         run = self.start()
         self.open(run, "/full", "Full")
         for turn in range(2):
-            self.click_page(run)
+            self.click_page_until(run, lambda: find_window(run, "全屏"), "full screen")
             window = wait_window(run, "全屏")
             run.wait_title("in")
             self.assertEqual(run.geometry(window), (0, 0, 1280, 800))
             if turn == 0:
-                time.sleep(1)
                 self.shot("engine-full-screen")
             keys("Escape")
             wait_gone(run, "全屏")
@@ -191,10 +183,12 @@ class PageRequests(E2ETest):
         run = self.start(PATH=tools + os.pathsep + os.environ["PATH"])
         windows = set(run.windows())
         self.open(run, "/opener", "Opener")
-        wait_for(lambda: os.path.exists(opened), 20, what="the desktop's browser to be asked")
-        time.sleep(1)
-        with open(opened) as f:
-            self.assertEqual(f.read().split(), [self.site.url("/elsewhere")])
+        def asked():
+            with open(opened) as f:
+                text = f.read()
+            return text if text.endswith("\n") else None
+        wait_for(lambda: os.path.exists(opened) and asked(), 20, what="the desktop's browser to be asked")
+        self.assertEqual(asked().split(), [self.site.url("/elsewhere")])
         self.assertNotIn("/elsewhere", self.site.paths())
         self.assertEqual(set(run.windows()), windows)
         run.key("ctrl+q")
@@ -203,17 +197,15 @@ class PageRequests(E2ETest):
     def test_context_menu_copies_a_link_address(self):
         run = self.start()
         self.open(run, "/links", "Links")
-        self.context_menu(run)
-        time.sleep(0.5)
+        menu = self.context_menu(run)
         self.shot("engine-context-menu-link")
         keys("l")  # 复制链接地址(&L)
-        time.sleep(0.5)
-        run.click(300, run.address_box_y())
-        keys("ctrl+a", "ctrl+v", "Return")
+        wait_for(lambda: not (set(run.windows()) & menu), 10, what="the menu to close")
+        run.focus_address_box()
+        keys("ctrl+v", "Return")
         self.site.wait_request("/linked")
         run.wait_title("Linked")
         self.context_menu(run)
-        time.sleep(0.5)
         self.shot("engine-context-menu-page")
         keys("b")  # 后退(&B)
         run.wait_title("Links")
@@ -222,25 +214,27 @@ class PageRequests(E2ETest):
 
     def test_a_link_dragged_onto_the_address_box_is_gone_to_and_page_text_is_not(self):
         run = self.start()
-        _, _, width, height = run.geometry()
 
-        def drag(y):
-            """From the page's middle column at height y to the address box, in steps, as a hand would."""
-            start, end = (width // 2 + 100, y), (300, run.address_box_y())
-            window = run.activate()
-            xdotool("mousemove", "--window", window, *start)
-            time.sleep(0.2)
+        def drag(height):
+            """From the page's middle column at that fraction of its height to the address box,
+            in steps, as a hand would."""
+            start = run.point(run.control(PAGE), (0.5, height))
+            end = run.point(run.control(ADDRESS_BOX, {"text", "entry", "combo box"}))
+            run.activate()
+            move_pointer(*start)
             xdotool("mousedown", 1)
+            # A hand's pace: the drag starts, and the address box takes it, only on motion that
+            # comes over time; nothing the test can see marks either.
             for step in range(1, 11):
-                xdotool("mousemove", "--window", window, start[0] + (end[0] - start[0]) * step // 10,
+                xdotool("mousemove", start[0] + (end[0] - start[0]) * step // 10,
                         start[1] + (end[1] - start[1]) * step // 10)
                 time.sleep(0.1)
             time.sleep(0.3)
             xdotool("mouseup", 1)
 
         self.open(run, "/drag", "Drag")
-        drag(height * 3 // 4)  # selected text comes with its HTML, which the box does not take
-        drag(height // 2 - 60)  # the link
+        drag(0.75)  # selected text comes with its HTML, which the box does not take
+        drag(0.25)  # the link
         self.site.wait_request("/dragged-link")
         run.wait_title("Dragged link")
         self.assertNotIn("/dragged-text", self.site.paths())
@@ -250,15 +244,18 @@ class PageRequests(E2ETest):
     def test_find_bar_takes_esc_and_gives_the_page_back(self):
         run = self.start()
         self.open(run, "/text", "Text")
-        run.click(400, 300)
+        run.click_page()
         keys("ctrl+f")
-        time.sleep(0.5)
+        run.control("关闭", "push button")  # the bar's close button shows
         type_text("apple")
         keys("Return")
-        time.sleep(1)
+        # The bar counts the three matches.
+        wait_for(lambda: [n for n in run.controls() if n["role"] == "label" and n["name"].endswith("共 3 个")], 20,
+                 what="the find bar's count")
         self.shot("engine-find-bar")
         keys("Escape")
-        time.sleep(1.5)
+        wait_for(lambda: not [n for n in run.controls() if n["name"] == "关闭" and n["showing"]], 20,
+                 what="the find bar to close")
         # Esc closed the bar, not the window.
         self.assertIsNone(run.process.poll())
         self.assertEqual(run.title(), "Text")

@@ -52,11 +52,11 @@ class HeldPage:
 
 class Stop(E2ETest):
     def test_a_stopped_page_leaves_the_progress_bar_at_its_last_position(self):
-        bus = shared_accessibility_bus(self)
+        shared_accessibility_bus(self)
         held = HeldPage()
         self.addCleanup(held.close)
         self.program.write("浏览器.ini", f"[SZ]\r\nzy={held.url()}\r\n")
-        run = self.program.start(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **bus.env())
+        run = self.program.start()
         self.addCleanup(run.kill)
 
         def bar_and_status():
@@ -66,9 +66,8 @@ class Stop(E2ETest):
 
         run.wait_title("Held 卡住")
         wait_for(lambda: bar_and_status()[0], 30, what="the progress bar shown while the page loads")
-        run.key("alt+v")
-        time.sleep(0.5)
-        run.key("p")  # 停止(&P)
+        run.open_menu("alt+v", "p")  # 停止(&P)
+        # A hide that must not come has no event to wait for: give it two seconds to be wrong.
         time.sleep(2)
         shown, status = bar_and_status()
         self.assertTrue(shown, "the bar was hidden by a load that never reached 100")

@@ -4,10 +4,9 @@ holds it, percent-escapes and all; a frame that finishes after its page still en
 status bar's report."""
 
 import os
-import time
 import unittest
 
-from harness import HISTORY, E2ETest, accessible_tree, page, shared_accessibility_bus, status_text, wait_for, xdotool
+from harness import HISTORY, E2ETest, accessible_tree, page, shared_accessibility_bus, status_text, wait_for
 
 PAGE_SOURCE = "网页源码.txt"
 ENCODED_PATH = "/my%20file%20%E4%B8%AD.html"
@@ -44,9 +43,7 @@ class FixesData(E2ETest):
         run.wait_title("Encoded 编码")
         source = os.path.join(self.program.runtime, PAGE_SOURCE)
         # 查看(&V), then its last item, 查看网页源码.
-        run.key("alt+v")
-        time.sleep(0.5)
-        xdotool("key", "Up", "Return")
+        run.open_menu("alt+v", "Up", "Return")
         wait_for(lambda: os.path.exists(source), 30, what="the page source file")
         with open(source, "rb") as f:
             self.assertEqual(f.read(), self.pages[ENCODED_PATH].encode("utf-8"))
@@ -56,8 +53,8 @@ class FixesData(E2ETest):
         self.assertEqual(run.wait_exit(), 0)
 
     def test_frame_finishing_after_its_page_ends_the_report(self):
-        bus = shared_accessibility_bus(self)
-        run = self.start_at("/framed", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **bus.env())
+        shared_accessibility_bus(self)
+        run = self.start_at("/framed")
         self.addCleanup(run.kill)
         run.wait_title("Framed 框架")
         self.server.wait_request("/late")

@@ -6,17 +6,10 @@ import os
 import time
 import unittest
 
-from harness import E2ETest, FAVOURITES, page, shortcut, wait_for, xdotool
+from harness import E2ETest, FAVOURITES, FAVOURITES_LIST, page, shortcut, wait_for, xdotool
 
-# Window coordinates of the favourites list: its first row, and empty space below the rows.
-FIRST_ROW = (60, 25 + 76 + 24 + 8)
-EMPTY_SPACE = (60, 330)
-
-
-def popups(run):
-    """Our visible windows other than the main window and the tray icon: an open menu."""
-    main = run.main_window()
-    return [w for w in run.windows() if w != main and run.geometry(w)[2] > 64]
+# Empty space in the favourites list, below its rows, as fractions of its width and height.
+EMPTY_SPACE = (0.5, 0.9)
 
 
 class DeleteOnlyWhatWasChosen(E2ETest):
@@ -25,15 +18,17 @@ class DeleteOnlyWhatWasChosen(E2ETest):
     def entries(self):
         return sorted(os.listdir(self.program.path(FAVOURITES)))
 
-    def delete_from_the_menu_at(self, run, point):
-        """A right click at the point, then "删除(&D)" by its key; the menu is closed after."""
-        run.click(*point, button=3)
-        wait_for(lambda: popups(run), 10, what="the favourites menu")
+    def delete_from_the_menu_at(self, run, node, at=(0.5, 0.5)):
+        """A right click on the node, at the point `at` of it, then "删除(&D)" by its key; the
+        menu is closed after."""
+        run.click_node(node, at, button=3)
+        wait_for(run.menu_open, 10, what="the favourites menu")
         xdotool("key", "d")
+        # A greyed item's key does nothing, which has no event to wait for; the menu then stays.
         time.sleep(0.5)
-        if popups(run):  # "删除(&D)" is greyed: the key did nothing and the menu is still open
+        if run.menu_open():
             xdotool("key", "Escape")
-            wait_for(lambda: not popups(run), 10, what="the menu to close")
+            wait_for(lambda: not run.menu_open(), 10, what="the menu to close")
 
     def test_after_a_delete_and_on_empty_space_nothing_is_selected(self):
         os.makedirs(self.program.path(FAVOURITES))
@@ -43,14 +38,18 @@ class DeleteOnlyWhatWasChosen(E2ETest):
         run.wait_title("起点 Start")
 
         # The row under the pointer is chosen and deleted.
-        self.delete_from_the_menu_at(run, FIRST_ROW)
+        first = run.rows()[0]
+        self.delete_from_the_menu_at(run, first)
         wait_for(lambda: len(self.entries()) == 2, 10, what="the chosen favourite to be deleted")
+        self.assertNotIn(first["name"] + ".url", self.entries())
         # Nothing is selected after the delete: a right click on empty space deletes nothing.
-        self.delete_from_the_menu_at(run, EMPTY_SPACE)
+        wait_for(lambda: len(run.rows()) == 2, 10, what="its row to go")
+        panel = run.control(FAVOURITES_LIST)
+        self.delete_from_the_menu_at(run, panel, EMPTY_SPACE)
         # A left click on empty space clears a selection made before.
-        run.click(*FIRST_ROW)
-        run.click(*EMPTY_SPACE)
-        self.delete_from_the_menu_at(run, EMPTY_SPACE)
+        run.click_node(run.rows()[0])
+        run.click_node(panel, EMPTY_SPACE)
+        self.delete_from_the_menu_at(run, panel, EMPTY_SPACE)
 
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
@@ -67,13 +66,14 @@ class TrayRelease(E2ETest):
         xdotool("mousemove", "--window", icon, 5, 5)
         xdotool("mousedown", "3")
         try:
+            # A menu that must not open has no event to wait for: give it a second to be wrong.
             time.sleep(1)
-            self.assertEqual(popups(run), [], "the menu opened on the press")
+            self.assertEqual(run.menu_open(), [], "the menu opened on the press")
         finally:
             xdotool("mouseup", "3")
-        wait_for(lambda: popups(run), 10, what="the tray menu")
+        wait_for(run.menu_open, 10, what="the tray menu")
         xdotool("key", "Escape")
-        wait_for(lambda: not popups(run), 10, what="the tray menu to close")
+        wait_for(lambda: not run.menu_open(), 10, what="the tray menu to close")
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 

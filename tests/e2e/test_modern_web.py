@@ -6,7 +6,6 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 from harness import E2ETest, page, wait_for, xdotool
@@ -83,9 +82,7 @@ class ModernWeb(E2ETest):
     def test_a_field_of_the_page_takes_keys_and_the_windows_keys_still_work_there(self):
         run = self.start_at("/field")
         run.wait_title("Field")
-        _, _, width, height = run.geometry()
-        run.click(width // 2 + 100, height // 2)
-        time.sleep(0.5)
+        run.click_page()
         xdotool("type", "--delay", 50, "abc")
         run.wait_title("typed abc")
         # F5 loads the page again, with the focus still in the page.
@@ -93,8 +90,7 @@ class ModernWeb(E2ETest):
         xdotool("key", "F5")
         wait_for(lambda: self.server.paths().count("/field") > loads, 20, what="F5 to load the page again")
         run.wait_title("Field")
-        run.click(width // 2 + 100, height // 2)
-        time.sleep(0.3)
+        run.click_page()
         xdotool("key", "ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 

@@ -58,7 +58,7 @@ class HostileFiles(E2ETest):
         run = self.program.start()
         run.main_window(timeout=180)
         shown = time.monotonic() - started
-        run.type_address(self.server.url("/answer"))
+        run.type_address(self.server.url("/answer"), timeout=120)
         run.wait_title("回答 Answer", 120)
         if after_start:
             after_start(run)
@@ -146,7 +146,7 @@ class HostileFiles(E2ETest):
         run.type_address(self.server.url("/"))
         run.wait_title("起点 Start")
         for attempt in range(3):  # as a user would, double-click again if the first was taken as two clicks
-            run.click(60, 25 + 76 + 24 + 8, double=True)
+            run.click_node(run.rows()[0], double=True)
             try:
                 return run.wait_title("回答 Answer", 10)
             except AssertionError:
@@ -163,7 +163,8 @@ class HostileFiles(E2ETest):
 
         def open_and_add_over_the_link(run):
             # The only entry listed is the link to /etc/passwd: opening it reads nothing.
-            run.click(60, 25 + 76 + 24 + 8, double=True)
+            run.click_node(run.rows()[0], double=True)
+            # What must not follow (a page loaded from the link's target) has no event to wait for.
             time.sleep(2)
             self.assertEqual(run.title(), "回答 Answer")
             self.assertFalse(any("passwd" in p for p in self.server.paths()))

@@ -3,10 +3,9 @@ favourite, then all closed at once: every one starts and ends with code 0, no fi
 share is corrupted, and the skin engine's files are written once, whole."""
 
 import os
-import time
 import unittest
 
-from harness import FAVOURITES, HISTORY, SETTINGS, E2ETest, carried, page, shortcut, xdotool
+from harness import FAVOURITES, HISTORY, SETTINGS, E2ETest, carried, page, shortcut, wait_for, xdotool
 
 INSTANCES = 4
 
@@ -30,12 +29,10 @@ class SeveralInstances(E2ETest):
             run.wait_title(f"实例 {i}", 60)
         for i, run in enumerate(runs):
             # 设置(&G) > 字体(&T) > level i.
-            run.key("alt+g")
-            time.sleep(0.3)
-            xdotool("key", "t")
-            time.sleep(0.3)
+            run.open_menu("alt+g", "t")
+            run.wait_menus(2)
             xdotool("key", *(["Down"] * i), "Return")
-            time.sleep(0.5)
+            wait_for(lambda: not run.menu_open(), 10, what="the menus to close")
             run.add_favourite(f"instance-{i}")
         # All closed in the same moment: four histories and four shutdown marks at once.
         for run in runs:

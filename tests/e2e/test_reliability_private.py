@@ -14,7 +14,7 @@ import sys
 import time
 import unittest
 
-from harness import SETTINGS, E2ETest, carried, page, snapshot, start_command, wait_for, xdotool
+from harness import SETTINGS, E2ETest, carried, page, snapshot, start_command, wait_for
 
 PAGE_SOURCE = "网页源码.txt"
 SOMEONE_ELSE = 4242
@@ -70,13 +70,12 @@ class PrivateFolders(E2ETest):
         run = start_command(p, ["unshare", "-m", "--propagation", "private", "sh", "-c", OWN_TMP, "sh", p.root, p.exe],
                             XDG_RUNTIME_DIR=runtime)
         run.wait_title("起点 Start", 60)
-        run.key("alt+v")
-        time.sleep(0.5)
-        xdotool("key", "Up", "Return")
+        run.open_menu("alt+v", "Up", "Return")
         source = os.path.join(temporary, PAGE_SOURCE) if temporary else None
         if source and not os.path.islink(source):
             wait_for(lambda: os.path.exists(source), 30, what="the page source")
         else:
+            # A file that must not be written has no event to wait for.
             time.sleep(3)
         fetched = any("MSIE" in headers.get("User-Agent", "") for _, _, headers in self.server.requests)
         run.key("ctrl+q")

@@ -11,7 +11,7 @@ import threading
 import time
 import unittest
 
-from harness import SETTINGS, Program, page, snapshot, wait_for, xdotool
+from harness import SETTINGS, Program, page, snapshot, wait_for
 
 PAGE_SOURCE = "网页源码.txt"
 # The fetch's own bounds (tools::FetchLimits): 10 s to connect, a transfer slower than 1 byte
@@ -136,9 +136,7 @@ class PageSourceServers(unittest.TestCase):
 
     def view_source(self, run):
         # 查看(&V), then the last item, 查看网页源码.
-        run.key("alt+v")
-        time.sleep(0.5)
-        xdotool("key", "Up", "Return")
+        run.open_menu("alt+v", "Up", "Return")
 
     def fetch_against(self, address, bound, wait_title=True):
         """Shows the address, asks for its source, watches the window until the file is

@@ -1,7 +1,6 @@
 """Text size and favourites, through the menus, across a restart, in the real engine."""
 
 import os
-import time
 import unittest
 
 from harness import E2ETest, FAVOURITES, SETTINGS, page, wait_for, xdotool
@@ -26,10 +25,8 @@ class TextSize(E2ETest):
         normal = self.sizes()[-1]
         self.assertEqual(self.program.settings().get("zt"), "2")
         # 设置(&G) > 字体(&T) > 大: the fourth of the five items.
-        run.key("alt+g")
-        time.sleep(0.3)
-        xdotool("key", "t")
-        time.sleep(0.3)
+        run.open_menu("alt+g", "t")
+        run.wait_menus(2)
         xdotool("key", "Down", "Down", "Down", "Return")
         wait_for(lambda: self.program.settings().get("zt") == "3", 10, what='"zt" = "3"')
         wait_for(lambda: self.sizes()[-1] > 1.1 * normal, 10, what=f"the text to grow from {normal}")
@@ -52,9 +49,7 @@ class Favourites(E2ETest):
         run = self.start_at("/kept")
         run.wait_title("Kept page 收藏的页面")
         # 收藏(&A) > 添加到收藏夹(&A), then the name box: its own text is the page title.
-        run.key("alt+a")
-        time.sleep(0.3)
-        xdotool("key", "a")
+        run.open_menu("alt+a", "a")
         wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "添加到收藏夹：", check=False), 10,
                  what="the name box")
         self.shot("favourites-name-box")
@@ -71,7 +66,9 @@ class Favourites(E2ETest):
         self.server.requests.clear()
         again = self.program.start()
         again.wait_title("起点 Start")
-        again.click(60, 25 + 76 + 24 + 8, double=True)
+        row = again.rows()[0]
+        self.assertEqual(row["name"], "Kept page 收藏的页面")
+        again.click_node(row, double=True)
         self.server.wait_request("/kept")
         again.wait_title("Kept page 收藏的页面")
         self.shot("favourites-opened")

@@ -1,9 +1,9 @@
 """The tray icon and its menu, the window's opacity, and what the first start shows."""
 
-import time
 import unittest
 
-from harness import E2ETest, HISTORY, SETTINGS, page, pixel, wait_for, window_property, xdotool
+from harness import (ADDRESS_BOX, E2ETest, HISTORY, OPACITY_SLIDER, SETTINGS, page, pixel, wait_for, window_property,
+                     xdotool)
 
 RED = "<style>html,body{margin:0;height:100%;background:#ff0000}</style>"
 
@@ -21,7 +21,7 @@ class Tray(E2ETest):
         icon = run.tray_icon()
         xdotool("mousemove", "--window", icon, 5, 5)
         xdotool("click", "3")
-        time.sleep(1)
+        wait_for(run.menu_open, 10, what="the tray menu")
         self.shot("tray-menu")
         xdotool("key", "x")  # "结束(&X)"
         self.assertEqual(run.wait_exit(), 0)
@@ -33,7 +33,12 @@ class Tray(E2ETest):
         icon = run.tray_icon()
         xdotool("mousemove", "--window", icon, 5, 5)
         xdotool("click", "--repeat", "2", "--delay", "80", "1")
-        time.sleep(0.5)
+        # Nothing is to follow the double click; the tray menu, opened and closed after it,
+        # shows that the icon's events have been handled up to there.
+        xdotool("click", "3")
+        wait_for(run.menu_open, 10, what="the tray menu")
+        xdotool("key", "Escape")
+        wait_for(lambda: not run.menu_open(), 10, what="the tray menu to close")
         self.assertIsNone(run.process.poll())
         self.assertIn(run.main_window(), run.windows())
         run.key("ctrl+q")
@@ -43,7 +48,7 @@ class Tray(E2ETest):
         run = self.start_at("/")
         run.wait_title("托盘 Tray")
         # The slider's thumb sits at its right end (255); Home takes it to 50.
-        run.click(400 + 280, 25 + 8 + 16)
+        run.click(OPACITY_SLIDER)
         xdotool("key", "Home")
         expected = str(round(50 / 255 * 0xFFFFFFFF))
         wait_for(lambda: window_property(run.main_window(), "_NET_WM_WINDOW_OPACITY") == expected, 10,
@@ -66,8 +71,7 @@ class FirstStart(E2ETest):
 
     def test_first_start_in_a_fresh_folder(self):
         run = self.program.start()
-        run.main_window()
-        time.sleep(2)
+        run.control(ADDRESS_BOX)  # the window is built and shown
         self.shot("first-start")
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
@@ -83,11 +87,10 @@ class FirstStart(E2ETest):
                 self.program.write(SETTINGS, f"[SZ]\r\nSCJ={scj}\r\nzy={self.server.url('/red')}\r\n")
                 run = self.program.start()
                 run.wait_title("Red")
-                time.sleep(0.5)
                 _, _, width, height = run.geometry()
+                wait_for(lambda: self.view_is_red_at(run, width - 30, height // 2), 10, what="the page drawn")
                 # Where the panel lies when shown, the page shows through when it is hidden.
                 self.assertEqual(self.view_is_red_at(run, 100, height // 2), not panel_shown)
-                self.assertTrue(self.view_is_red_at(run, width - 30, height // 2))
                 run.key("ctrl+q")
                 self.assertEqual(run.wait_exit(), 0)
                 self.assertEqual(self.program.settings().get("SCJ"), scj if scj == "1" else "2")

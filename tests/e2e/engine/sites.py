@@ -163,7 +163,6 @@ def wait_gone(run, caption, timeout=30.0):
 def focus(window):
     xdotool("windowactivate", "--sync", window, check=False)
     xdotool("windowfocus", "--sync", window, check=False)
-    time.sleep(0.3)
 
 
 def keys(*names):
