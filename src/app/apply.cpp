@@ -94,9 +94,9 @@ QTreeWidgetItem* favouriteItem(const QString& name, const QIcon& icon)
     return item;
 }
 
-QString selectedFavourite(const QTreeWidget& panel)
+// The name in a row of the panel; empty for no row.
+QString favouriteName(const QTreeWidget& panel, int index)
 {
-    const int index = favouriteSelection(panel);
     return index < 0 ? QString() : panel.topLevelItem(index)->text(0);
 }
 
@@ -148,7 +148,7 @@ void addFavourite(QTreeWidget& panel, browsing::WebView& view, const QIcon& icon
 
 void openFavourite(const QTreeWidget& panel, browsing::WebView& view)
 {
-    favourites::open(selectedFavourite(panel), view);
+    favourites::open(favouriteName(panel, favouriteSelection(panel)), view);
 }
 
 void removeFavourite(QTreeWidget& panel)
@@ -156,7 +156,7 @@ void removeFavourite(QTreeWidget& panel)
     const int index = favouriteSelection(panel);
     if (index < 0)
         return;
-    favourites::remove(selectedFavourite(panel));
+    favourites::remove(favouriteName(panel, index));
     delete panel.takeTopLevelItem(index);
     // The view would pass the selection on to the neighbour, and a second delete would take
     // a favourite nobody chose.
