@@ -1,21 +1,27 @@
 #include "app/apply.h"
 
+#include "app/commands.h"
 #include "app/controls.h"
 #include "app/layout.h"
 #include "app/mainwindow.h"
+#include "browsing/history.h"
 #include "browsing/navigation.h"
 #include "browsing/status.h"
 #include "browsing/webview.h"
 #include "common/dialogs.h"
 #include "favourites/favourites.h"
+#include "tools/tools.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPoint>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace app::apply {
@@ -178,6 +184,102 @@ void checkTextSize(const QList<QAction*>& levelItems, std::optional<int> level)
     for (qsizetype i = 0; i < levelItems.size(); ++i)
         if (levelItems[i])
             levelItems[i]->setChecked(i == *level);
+}
+
+void loadHistory(MainWindow& window)
+{
+    setHistory(*window.controls().addressBox, browsing::history::load());
+}
+
+void saveHistory(const MainWindow& window)
+{
+    browsing::history::save(history(*window.controls().addressBox));
+}
+
+void chooseFromList(MainWindow& window)
+{
+    navigation(window, browsing::chooseFromList(window.controls().addressBox->currentText()));
+}
+
+void search(MainWindow& window)
+{
+    navigation(window, browsing::search(window.controls().searchBox->text()));
+}
+
+void drop(MainWindow& window, const QMimeData& data)
+{
+    for (const QString& text : browsing::droppedTexts(data)) {
+        window.controls().addressBox->setEditText(text);
+        goAction(window);
+    }
+}
+
+void registerDropTarget(MainWindow& window)
+{
+    window.controls().dropTarget->attach(window.controls().addressBox->lineEdit());
+}
+
+layout::Frame frame(const MainWindow& window)
+{
+    const Controls& c = window.controls();
+    const QRect toolbar = c.addressToolbar->geometry();
+    return {window.outerWidth(),
+            toolbar.y() + toolbar.height(),
+            c.statusBar->y(),
+            c.goButton->geometry(),
+            c.addressBox->geometry(),
+            c.addressLabel->width(),
+            c.progressBar->height()};
+}
+
+bool panelShown(const MainWindow& window)
+{
+    return !window.controls().favouritesList->isHidden();
+}
+
+void showPanel(MainWindow& window, bool shown)
+{
+    window.controls().favouritesList->setVisible(shown);
+    window.controls().panelCloseButton->setVisible(shown);
+}
+
+void loadFavourites(MainWindow& window)
+{
+    loadFavourites(*window.controls().favouritesList, window.favouriteIcon());
+}
+
+void addFavourite(MainWindow& window)
+{
+    addFavourite(*window.controls().favouritesList, window.webView(), window.favouriteIcon());
+}
+
+void openFavourite(MainWindow& window)
+{
+    openFavourite(*window.controls().favouritesList, window.webView());
+}
+
+void removeFavourite(MainWindow& window)
+{
+    removeFavourite(*window.controls().favouritesList);
+}
+
+void showFavouritesMenu(MainWindow& window, const QPoint& panelPos)
+{
+    const QTreeWidget& panel = *window.controls().favouritesList;
+    showFavouritesMenu(panel, *window.controls().favouritesMenu, window.item(Item::PanelDelete),
+                       panel.viewport()->mapToGlobal(panelPos));
+}
+
+void showTrayMenu(MainWindow& window, const QPoint& pointer)
+{
+    QMenu* menu = window.controls().trayMenu;
+    // The menu's top-right corner 5 pixels left of and above the pointer.
+    menu->exec(QPoint(pointer.x() - 5 - menu->sizeHint().width(), pointer.y() - 5));
+}
+
+void takeScreenshot(MainWindow& window)
+{
+    tools::takeScreenshot(window.controls().saveDialog->dialog());
 }
 
 }  // namespace app::apply

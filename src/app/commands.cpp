@@ -22,42 +22,34 @@ namespace {
 
 using Picture = pictures::Button;
 
-template <browsing::Command command>
-void viewCommand(MainWindow& w)
-{
-    w.webView().command(command);
-}
-
 template <int level>
 void textSize(MainWindow& w)
 {
     apply::checkTextSize(w.textSizeItems(), settings::applyTextSize(level, w.webView()));
 }
 
-void addFavourite(MainWindow& w) { apply::addFavourite(*w.controls().favouritesList, w.webView(), w.favouriteIcon()); }
+void addFavourite(MainWindow& w) { apply::addFavourite(w); }
+
+// "搜索" runs the Go action on the address box's text, not the search box's query.
+void goAction(MainWindow& w) { apply::goAction(w); }
 
 // In menu order; the toolbar takes its buttons by number.
 constexpr CommandRow kCommands[] = {
     {.menu = "文件(&F)"},
     {.item = "新建(&W)", .shortcut = "Ctrl+N", .run = [](MainWindow&) { tools::newWindow(); }},
-    {.item = "另存为(&A)", .role = Item::SaveAs, .run = viewCommand<browsing::SaveAs>},
+    {.item = "另存为(&A)", .engine = browsing::SaveAs},
     {.item = "-"},
-    {.item = "打印(&P)", .shortcut = "Ctrl+P", .role = Item::Print,
-     .button = {8, "打印", Picture::Print, Hidden}, .run = viewCommand<browsing::Print>},
-    {.item = "打印预览(&V)", .role = Item::PrintPreview, .run = viewCommand<browsing::PrintPreview>},
-    {.item = "页面设置(&U)", .role = Item::PageSetup, .run = viewCommand<browsing::PageSetup>},
+    {.item = "打印(&P)", .shortcut = "Ctrl+P", .engine = browsing::Print, .button = {8, "打印", Picture::Print, Hidden}},
+    {.item = "打印预览(&V)", .engine = browsing::PrintPreview},
+    {.item = "页面设置(&U)", .engine = browsing::PageSetup},
     {.item = "-"},
     {.item = "退出(&Q)", .shortcut = "Ctrl+Q", .role = Item::Quit, .run = [](MainWindow& w) { w.requestClose(); }},
 
     {.menu = "查看(&V)"},
-    {.item = "前进(&F)", .state = Disabled, .role = Item::Forward, .button = {2, "前进", Picture::Forward, Disabled},
-     .followsEngine = browsing::Forward, .run = viewCommand<browsing::Forward>},
-    {.item = "后退(&B)", .state = Disabled, .role = Item::Back, .button = {1, "后退", Picture::Back, Disabled},
-     .followsEngine = browsing::Back, .run = viewCommand<browsing::Back>},
-    {.item = "刷新(&R)", .shortcut = "F5", .role = Item::Refresh, .button = {4, "刷新", Picture::Refresh},
-     .run = viewCommand<browsing::Refresh>},
-    {.item = "停止(&P)", .role = Item::Stop, .button = {3, "停止", Picture::Stop, Hidden},
-     .run = viewCommand<browsing::Stop>},
+    {.item = "前进(&F)", .state = Disabled, .engine = browsing::Forward, .button = {2, "前进", Picture::Forward, Disabled}},
+    {.item = "后退(&B)", .state = Disabled, .engine = browsing::Back, .button = {1, "后退", Picture::Back, Disabled}},
+    {.item = "刷新(&R)", .shortcut = "F5", .engine = browsing::Refresh, .button = {4, "刷新", Picture::Refresh}},
+    {.item = "停止(&P)", .engine = browsing::Stop, .button = {3, "停止", Picture::Stop, Hidden}},
     {.item = "-"},
     {.item = "查看网页源码", .run = [](MainWindow& w) { tools::viewPageSource(w.webView()); }},
 
@@ -75,15 +67,14 @@ constexpr CommandRow kCommands[] = {
 
     {.menu = "工具(&T)"},
     {.submenu = "截图(&P)"},
-    {.subitem = "开始截图", .run = [](MainWindow& w) { tools::takeScreenshot(w.controls().saveDialog->dialog()); }},
+    {.subitem = "开始截图", .run = [](MainWindow& w) { apply::takeScreenshot(w); }},
 
     {.menu = "帮助(&H)"},
     {.item = "关于(&G)...", .run = [](MainWindow&) { tools::about(); }},
 
     {.popup = "菜单"},
     {.item = "添加(&A)", .run = addFavourite},
-    {.item = "删除(&D)", .role = Item::PanelDelete,
-     .run = [](MainWindow& w) { apply::removeFavourite(*w.controls().favouritesList); }},
+    {.item = "删除(&D)", .role = Item::PanelDelete, .run = [](MainWindow& w) { apply::removeFavourite(w); }},
     {.item = "打开收藏夹目录(&F)", .run = [](MainWindow&) { favourites::openFolder(); }},
 
     {.popup = "托盘菜单"},
@@ -91,14 +82,13 @@ constexpr CommandRow kCommands[] = {
     {.item = "结束(&X)", .run = [](MainWindow&) { lifecycle::endAtOnce(); }},
 
     // On the toolbar only.
-    {.button = {5, "主页", Picture::Home}, .run = viewCommand<browsing::EngineHome>},
-    {.button = {6, "搜索", Picture::Search, Hidden},
-     .run = [](MainWindow& w) { apply::goAction(w); }},
+    {.engine = browsing::EngineHome, .button = {5, "主页", Picture::Home}},
+    {.button = {6, "搜索", Picture::Search, Hidden}, .run = goAction},
     {.button = {7, "收藏", Picture::Favourites}, .run = [](MainWindow& w) { layout::togglePanel(w); }},
 };
 
-// Each row is one thing, each command has a handler, each role names one row, and the
-// toolbar's buttons are numbered 1, 2, 3 ... without a gap.
+// Each row is one thing, each command has one id (an engine command or a handler), each id
+// names one row, and the toolbar's buttons are numbered 1, 2, 3 ... without a gap.
 constexpr bool wellFormed()
 {
     int buttons = 0;
@@ -106,12 +96,16 @@ constexpr bool wellFormed()
         const int texts = !!row.menu + !!row.popup + !!row.submenu + !!row.item + !!row.subitem;
         const bool separator = row.itemText() && std::string_view(row.itemText()) == "-";
         const bool command = (row.itemText() && !separator) || row.button.number != 0;
-        if (texts > 1 || (texts == 0 && row.button.number == 0) || command != (row.run != nullptr))
+        if (texts > 1 || (texts == 0 && row.button.number == 0) || command != (row.run != nullptr || row.engine)
+            || (row.run && row.engine))
             return false;
         if (row.button.number != 0 && !row.itemText() && texts != 0)
             return false;
         if (row.role && std::count_if(std::begin(kCommands), std::end(kCommands),
                                       [&row](const CommandRow& other) { return other.role == row.role; }) != 1)
+            return false;
+        if (row.engine && std::count_if(std::begin(kCommands), std::end(kCommands),
+                                        [&row](const CommandRow& other) { return other.engine == row.engine; }) != 1)
             return false;
         buttons += row.button.number != 0;
     }
@@ -126,6 +120,14 @@ static_assert(wellFormed(), "a command row is malformed");
 }  // namespace
 
 std::span<const CommandRow> commands() { return kCommands; }
+
+void runCommand(const CommandRow& row, MainWindow& window)
+{
+    if (row.engine)
+        window.webView().command(*row.engine);
+    else if (row.run)
+        row.run(window);
+}
 
 const CommandRow* toolbarCommand(int number)
 {

@@ -13,10 +13,10 @@ namespace app {
 
 class MainWindow;
 
-// The commands that other code addresses by role (to enable, check or trigger them).
+// The program's own commands that other code addresses (to enable, check or trigger them). A
+// command that drives the web view is known by its engine command alone.
 enum class Item {
-    SaveAs, Print, PrintPreview, PageSetup, Quit,
-    Forward, Back, Refresh, Stop,
+    Quit,
     TextSize0, TextSize1, TextSize2, TextSize3, TextSize4,
     PanelDelete,
 };
@@ -36,7 +36,8 @@ struct ToolbarButton {
 
 // One row of the table: it opens a menu, a popup menu or a submenu, or it is a separator
 // ("-") or a command. Exactly one of the five texts is set, except for a command that is
-// on the toolbar only.
+// on the toolbar only. A command is one of the web view's (`engine`: the row issues it, and
+// forward and back follow the engine's report of their state) or the program's (`run`).
 struct CommandRow {
     const char* menu = nullptr;     // a menu of the menu bar; the items below go into it
     const char* popup = nullptr;    // a menu the menu bar leaves out, shown only as a popup
@@ -46,10 +47,8 @@ struct CommandRow {
     const char* shortcut = "";      // also an accelerator while the window is active
     unsigned state = 0;             // the menu item's
     std::optional<Item> role {};
+    std::optional<browsing::Command> engine {};
     ToolbarButton button {};
-    // The engine command whose availability (web view event 8) enables and disables this
-    // command's menu item and toolbar button.
-    std::optional<browsing::Command> followsEngine {};
     void (*run)(MainWindow& window) = nullptr;
 
     // The menu item's text; nullptr for a row that makes no menu item.
@@ -58,6 +57,8 @@ struct CommandRow {
 
 // Every row, in menu order.
 std::span<const CommandRow> commands();
+// Carries out a row's command.
+void runCommand(const CommandRow& row, MainWindow& window);
 // The command of a toolbar button; nullptr for the separator and for numbers that have no button.
 const CommandRow* toolbarCommand(int number);
 

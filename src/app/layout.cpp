@@ -27,12 +27,6 @@ QRect sized(int left, int top, int width, int height)
     return {left, top, clampSize(width), clampSize(height)};
 }
 
-void setPanelVisible(MainWindow& window, bool visible)
-{
-    window.controls().favouritesList->setVisible(visible);
-    window.controls().panelCloseButton->setVisible(visible);
-}
-
 }  // namespace
 
 int clampSize(int value) { return std::clamp(value, 0, 32627); }
@@ -56,42 +50,28 @@ Rectangles rectangles(const Frame& f, Panel panel)
     return r;
 }
 
-Frame frameOf(const MainWindow& window)
-{
-    const QRect toolbar = window.controls().addressToolbar->geometry();
-    return {window.outerWidth(),
-            toolbar.y() + toolbar.height(),
-            window.controls().statusBar->y(),
-            window.controls().goButton->geometry(),
-            window.controls().addressBox->geometry(),
-            window.controls().addressLabel->width(),
-            window.controls().progressBar->height()};
-}
-
-bool panelShown(const MainWindow& window) { return !window.controls().favouritesList->isHidden(); }
-
 void relayout(MainWindow& window)
 {
-    apply::places(window, rectangles(frameOf(window), panelShown(window) ? Panel::Shown : Panel::Hidden));
+    apply::places(window, rectangles(apply::frame(window), apply::panelShown(window) ? Panel::Shown : Panel::Hidden));
 }
 
 void hidePanel(MainWindow& window)
 {
-    setPanelVisible(window, false);
-    apply::places(window, rectangles(frameOf(window), Panel::Hiding));
+    apply::showPanel(window, false);
+    apply::places(window, rectangles(apply::frame(window), Panel::Hiding));
     settings::setPanelHidden(true);
 }
 
 void showPanel(MainWindow& window)
 {
-    apply::places(window, rectangles(frameOf(window), Panel::Shown));
-    setPanelVisible(window, true);
+    apply::places(window, rectangles(apply::frame(window), Panel::Shown));
+    apply::showPanel(window, true);
     settings::setPanelHidden(false);
 }
 
 void togglePanel(MainWindow& window)
 {
-    if (panelShown(window))
+    if (apply::panelShown(window))
         hidePanel(window);
     else
         showPanel(window);

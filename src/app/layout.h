@@ -42,9 +42,6 @@ int clampSize(int value);
 
 Rectangles rectangles(const Frame& frame, Panel panel);
 
-Frame frameOf(const MainWindow& window);
-bool panelShown(const MainWindow& window);
-
 void relayout(MainWindow& window);
 void hidePanel(MainWindow& window);
 void showPanel(MainWindow& window);

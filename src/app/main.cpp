@@ -1,10 +1,10 @@
 #include "app/application.h"
 #include "app/arguments.h"
 #ifdef SORVANE_ENGINE_WEBKITGTK
-#include "browsing/webkitgtk/webkitwebview.h"
+#include "browsing/webkitgtk/engine.h"
 namespace engine = browsing::webkitgtk;
 #else
-#include "browsing/webengine/enginewebview.h"
+#include "browsing/webengine/engine.h"
 namespace engine = browsing::webengine;
 #endif
 

@@ -303,6 +303,13 @@ QAction* MainWindow::item(Item role) const
     return itemOf(*row);
 }
 
+QAction* MainWindow::item(browsing::Command command) const
+{
+    const std::span<const CommandRow> rows = commands();
+    const auto row = std::find_if(rows.begin(), rows.end(), [command](const CommandRow& r) { return r.engine == command; });
+    return row == rows.end() ? nullptr : itemOf(*row);
+}
+
 QList<QAction*> MainWindow::textSizeItems() const
 {
     return {item(Item::TextSize0), item(Item::TextSize1), item(Item::TextSize2), item(Item::TextSize3),

@@ -89,6 +89,7 @@ public:
     // The menu item of a command row; nullptr for a row that makes none.
     QAction* itemOf(const CommandRow& row) const;
     QAction* item(Item role) const;
+    QAction* item(browsing::Command command) const;
     QList<QAction*> textSizeItems() const;
 
     // The small-icon list of the favourites panel: image 0.

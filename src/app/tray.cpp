@@ -1,5 +1,7 @@
 #include "app/tray.h"
 
+#include "app/apply.h"
+
 #include "app/mainwindow.h"
 #include "common/lifecycle.h"
 #include "platform/platform.h"
@@ -92,10 +94,7 @@ void trayEvent(MainWindow& window, TrayEvent event)
         showWindow(window);
     } else if (event == TrayEvent::RightReleased) {
         window.activateWindow();
-        QMenu* menu = window.controls().trayMenu;
-        const QPoint pointer = QCursor::pos();
-        // The menu's top-right corner 5 pixels left of and above the pointer.
-        menu->exec(QPoint(pointer.x() - 5 - menu->sizeHint().width(), pointer.y() - 5));
+        apply::showTrayMenu(window, QCursor::pos());
     }
 }
 

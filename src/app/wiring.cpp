@@ -45,7 +45,7 @@ public:
         if (!active())
             return;
         for (const CommandRow& row : commands()) {
-            if (row.followsEngine != command)
+            if (row.engine != command)
                 continue;
             if (QAction* item = m_window.itemOf(row))
                 item->setEnabled(enabled);
@@ -93,10 +93,10 @@ void wireCommands(MainWindow& w)
 {
     for (const CommandRow& row : commands())
         if (QAction* item = w.itemOf(row))
-            QObject::connect(item, &QAction::triggered, &w, guarded([&w, run = row.run](bool) { run(w); }));
+            QObject::connect(item, &QAction::triggered, &w, guarded([&w, &row](bool) { runCommand(row, w); }));
     QObject::connect(&w, &MainWindow::toolbarButtonClicked, &w, guarded([&w](int number) {
                          if (const CommandRow* row = toolbarCommand(number))
-                             row->run(w);
+                             runCommand(*row, w);
                      }));
 }
 
@@ -105,29 +105,18 @@ void wireControls(MainWindow& w)
     const Controls& c = w.controls();
     QObject::connect(c.goButton, &QPushButton::clicked, &w, guarded([&w](bool) { apply::goAction(w); }));
     QObject::connect(c.addressBox->lineEdit(), &QLineEdit::returnPressed, &w, guarded([&w] { apply::goAction(w); }));
-    QObject::connect(c.addressBox, &AddressBox::chosenFromList, &w, guarded([&w, box = c.addressBox] {
-                         apply::navigation(w, browsing::chooseFromList(box->currentText()));
-                     }));
-    QObject::connect(c.searchButton, &QPushButton::clicked, &w,
-                     guarded([&w, field = c.searchBox](bool) { apply::navigation(w, browsing::search(field->text())); }));
-    QObject::connect(c.dropTarget, &DropTarget::dropped, &w, guarded([&w, box = c.addressBox](const QMimeData& data) {
-                         for (const QString& text : browsing::droppedTexts(data)) {
-                             box->setEditText(text);
-                             apply::goAction(w);
-                         }
-                     }));
+    QObject::connect(c.addressBox, &AddressBox::chosenFromList, &w, guarded([&w] { apply::chooseFromList(w); }));
+    QObject::connect(c.searchButton, &QPushButton::clicked, &w, guarded([&w](bool) { apply::search(w); }));
+    QObject::connect(c.dropTarget, &DropTarget::dropped, &w, guarded([&w](const QMimeData& data) { apply::drop(w, data); }));
     QObject::connect(c.panelCloseButton, &QPushButton::clicked, &w, guarded([&w](bool) { layout::hidePanel(w); }));
     QObject::connect(c.opacitySlider, &QSlider::valueChanged, &w, guarded([&w](int alpha) { tray::setOpacity(w, alpha); }));
 
-    QTreeWidget* list = c.favouritesList;
-    new EventHook(list->viewport(), QEvent::MouseButtonDblClick, [&w, list](QEvent* event) {
+    new EventHook(c.favouritesList->viewport(), QEvent::MouseButtonDblClick, [&w](QEvent* event) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            apply::openFavourite(*list, w.webView());
+            apply::openFavourite(w);
     });
-    QObject::connect(list, &QWidget::customContextMenuRequested, &w, guarded([&w, list, menu = c.favouritesMenu](const QPoint& pos) {
-                         apply::showFavouritesMenu(*list, *menu, w.item(Item::PanelDelete),
-                                                   list->viewport()->mapToGlobal(pos));
-                     }));
+    QObject::connect(c.favouritesList, &QWidget::customContextMenuRequested, &w,
+                     guarded([&w](const QPoint& pos) { apply::showFavouritesMenu(w, pos); }));
 }
 
 }  // namespace
@@ -151,16 +140,13 @@ const std::array<StartupStep, 10>& startupSteps()
         {"restore panel state", [](MainWindow& w) { layout::restorePanelState(w); }},
         {"restore text size",
          [](MainWindow& w) { apply::checkTextSize(w.textSizeItems(), settings::restoreTextSize(w.webView())); }},
-        {"load favourites",
-         [](MainWindow& w) { apply::loadFavourites(*w.controls().favouritesList, w.favouriteIcon()); }},
-        {"load address history",
-         [](MainWindow& w) { apply::setHistory(*w.controls().addressBox, browsing::history::load()); }},
+        {"load favourites", [](MainWindow& w) { apply::loadFavourites(w); }},
+        {"load address history", [](MainWindow& w) { apply::loadHistory(w); }},
         {"install tray icon", [](MainWindow& w) { tray::install(w); }},
         {"open home page", [](MainWindow& w) {
              w.startPage ? w.webView().navigate(*w.startPage) : settings::openHomePage(w.webView());
          }},
-        {"register drop target",
-         [](MainWindow& w) { w.controls().dropTarget->attach(w.controls().addressBox->lineEdit()); }},
+        {"register drop target", [](MainWindow& w) { apply::registerDropTarget(w); }},
     }};
     return steps;
 }
@@ -173,7 +159,7 @@ void created(MainWindow& w)
 
 void destroying(MainWindow& w)
 {
-    browsing::history::save(apply::history(*w.controls().addressBox));
+    apply::saveHistory(w);
     settings::markShutdown();
 }
 

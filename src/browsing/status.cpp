@@ -18,8 +18,8 @@ Change show(Event event, const Report& view, int percent)
     switch (event) {
     case Event::NavigationStarting: c.statusTexts = {navigating(view.address)}; break;
     case Event::NavigationCompleted: c.statusTexts = {QString::fromUtf16(kNavigationDone)}; break;
-    case Event::DownloadBegins: c.statusTexts = {QString::fromUtf16(kBuffering)}; break;
-    case Event::DownloadProgress:
+    case Event::LoadStarted: c.statusTexts = {QString::fromUtf16(kBuffering)}; break;
+    case Event::LoadProgress:
         // 0 and below leave the bar as it is; 100 writes its text and replaces it at once.
         if (percent > 0 && percent < 100)
             c.progressVisible = true;
@@ -30,7 +30,7 @@ Change show(Event event, const Report& view, int percent)
             c.progressVisible = false;
         }
         break;
-    case Event::DownloadComplete: c.statusTexts = {QString::fromUtf16(kDownloadDone)}; break;
+    case Event::LoadFinished: c.statusTexts = {QString::fromUtf16(kLoadDone)}; break;
     case Event::DocumentComplete:
         c.statusTexts = {QString::fromUtf16(kDocumentDone)};
         c.addressText = view.address;

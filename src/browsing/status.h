@@ -19,16 +19,16 @@ QString progress(int percent);               // "还有" + percent + "%"
 QString finished(const QString& title);      // "完毕!(" + title + ")"
 inline constexpr char16_t kNavigationDone[] = u"行动完毕！";
 inline constexpr char16_t kBuffering[] = u"正在缓冲中";
-inline constexpr char16_t kDownloadDone[] = u"完毕！";
+inline constexpr char16_t kLoadDone[] = u"完毕！";
 inline constexpr char16_t kDocumentDone[] = u"就这样吧！";
 
 // The view's events that the feedback shows, numbered as the view numbers them.
 enum class Event {
     NavigationStarting = 0,
     NavigationCompleted = 1,
-    DownloadBegins = 2,
-    DownloadProgress = 3,
-    DownloadComplete = 4,
+    LoadStarted = 2,
+    LoadProgress = 3,
+    LoadFinished = 4,
     DocumentComplete = 5,
     StatusTextChanged = 6,
     TitleChanged = 7,
@@ -64,9 +64,9 @@ public:
 
     bool navigationStarting() override { return show(Event::NavigationStarting), true; }
     void navigationCompleted() override { show(Event::NavigationCompleted); }
-    void downloadBegins() override { show(Event::DownloadBegins); }
-    void downloadProgress(int percent) override { show(Event::DownloadProgress, percent); }
-    void downloadComplete() override { show(Event::DownloadComplete); }
+    void loadStarted() override { show(Event::LoadStarted); }
+    void loadProgress(int percent) override { show(Event::LoadProgress, percent); }
+    void loadFinished() override { show(Event::LoadFinished); }
     void documentComplete() override { show(Event::DocumentComplete); }
     void statusTextChanged() override { show(Event::StatusTextChanged); }
     void titleChanged() override { show(Event::TitleChanged); }

@@ -54,22 +54,22 @@ void WebView::raiseNavigationCompleted(const QString& address)
         withEventAddress(address, [this] { m_events->navigationCompleted(); });
 }
 
-void WebView::raiseDownloadBegins()
+void WebView::raiseLoadStarted()
 {
     if (m_events)
-        m_events->downloadBegins();
+        m_events->loadStarted();
 }
 
-void WebView::raiseDownloadProgress(qint64 progress, qint64 maximum)
+void WebView::raiseLoadProgress(qint64 progress, qint64 maximum)
 {
     if (m_events)
-        m_events->downloadProgress(progressPercent(progress, maximum));
+        m_events->loadProgress(progressPercent(progress, maximum));
 }
 
-void WebView::raiseDownloadComplete()
+void WebView::raiseLoadFinished()
 {
     if (m_events)
-        m_events->downloadComplete();
+        m_events->loadFinished();
 }
 
 void WebView::raiseDocumentComplete(const QString& address)

@@ -27,20 +27,21 @@ enum class Command {
 };
 using enum Command;
 
-// The ten events, handed synchronously to the window's handlers.
+// The ten events, handed synchronously to the window's handlers; the numbers are the ones the
+// window's handlers are known by.
 class WebViewEvents {
 public:
     virtual ~WebViewEvents() = default;
-    virtual bool navigationStarting() { return true; }              // 0: false cancels
-    virtual void navigationCompleted() {}                           // 1
-    virtual void downloadBegins() {}                                // 2
-    virtual void downloadProgress(int /*percent*/) {}               // 3
-    virtual void downloadComplete() {}                              // 4
-    virtual void documentComplete() {}                              // 5
-    virtual void statusTextChanged() {}                             // 6
-    virtual void titleChanged() {}                                  // 7
+    virtual bool navigationStarting() { return true; }                          // 0: false cancels
+    virtual void navigationCompleted() {}                                       // 1
+    virtual void loadStarted() {}                                               // 2: the page's load, not a download
+    virtual void loadProgress(int /*percent*/) {}                               // 3
+    virtual void loadFinished() {}                                              // 4
+    virtual void documentComplete() {}                                          // 5
+    virtual void statusTextChanged() {}                                         // 6
+    virtual void titleChanged() {}                                              // 7
     virtual void commandStateChanged(Command /*command*/, bool /*enabled*/) {}  // 8: forward or back
-    virtual bool newWindowRequested() { return true; }              // 9: false cancels
+    virtual bool newWindowRequested() { return true; }                          // 9: false cancels
 };
 
 class WebView {
@@ -87,9 +88,9 @@ protected:
     // Implementations raise the events through these.
     bool raiseNavigationStarting(const QString& address);
     void raiseNavigationCompleted(const QString& address);
-    void raiseDownloadBegins();
-    void raiseDownloadProgress(qint64 progress, qint64 maximum);
-    void raiseDownloadComplete();
+    void raiseLoadStarted();
+    void raiseLoadProgress(qint64 progress, qint64 maximum);
+    void raiseLoadFinished();
     void raiseDocumentComplete(const QString& address);
     void raiseStatusTextChanged(const QString& text);
     void raiseTitleChanged(const QString& title);

@@ -46,7 +46,7 @@ TEST_F(WindowTest, ProgressShowsAndHidesTheBarInTurn)
     view->currentTitleText = QStringLiteral("当前页");
     for (const Step& s : steps) {
         SCOPED_TRACE(s.text.toStdString());
-        view->raiseDownloadProgress(s.progress, s.maximum);
+        view->raiseLoadProgress(s.progress, s.maximum);
         EXPECT_EQ(window->controls().statusBar->text(), s.text);
         EXPECT_EQ(window->controls().progressBar->value(), s.position);
         EXPECT_EQ(!window->controls().progressBar->isHidden(), s.visible);

@@ -42,15 +42,12 @@ TEST_F(WindowTest, ToolbarButtonsAndMenuItemsIssueTheirCommands)
         Q_EMIT window->toolbarButtonClicked(number);
         EXPECT_EQ(view->commands, std::vector{command}) << "button " << number;
     }
-    const std::pair<Item, browsing::Command> items[] = {{Item::SaveAs, browsing::SaveAs},   {Item::Print, browsing::Print},
-                                          {Item::PrintPreview, browsing::PrintPreview}, {Item::PageSetup, browsing::PageSetup},
-                                          {Item::Forward, browsing::Forward}, {Item::Back, browsing::Back},
-                                          {Item::Refresh, browsing::Refresh}, {Item::Stop, browsing::Stop}};
-    for (const auto& [item, command] : items) {
+    for (const browsing::Command command : {browsing::SaveAs, browsing::Print, browsing::PrintPreview, browsing::PageSetup,
+                                            browsing::Forward, browsing::Back, browsing::Refresh, browsing::Stop}) {
         view->commands.clear();
-        window->item(item)->setEnabled(true);
-        window->item(item)->trigger();
-        EXPECT_EQ(view->commands, std::vector{command}) << static_cast<int>(item);
+        window->item(command)->setEnabled(true);
+        window->item(command)->trigger();
+        EXPECT_EQ(view->commands, std::vector{command}) << static_cast<int>(command);
     }
 }
 
@@ -207,16 +204,16 @@ TEST_F(WindowTest, BackAndForwardFollowTheEngineInToolbarAndMenu)
 {
     view->raiseCommandStateChanged(browsing::Back, true);
     EXPECT_TRUE(window->toolbarButton(1)->isEnabled());
-    EXPECT_TRUE(window->item(Item::Back)->isEnabled());
+    EXPECT_TRUE(window->item(browsing::Back)->isEnabled());
     EXPECT_FALSE(window->toolbarButton(2)->isEnabled());
     view->raiseCommandStateChanged(browsing::Forward, true);
     view->raiseCommandStateChanged(browsing::Back, false);
     EXPECT_FALSE(window->toolbarButton(1)->isEnabled());
-    EXPECT_FALSE(window->item(Item::Back)->isEnabled());
+    EXPECT_FALSE(window->item(browsing::Back)->isEnabled());
     EXPECT_TRUE(window->toolbarButton(2)->isEnabled());
-    EXPECT_TRUE(window->item(Item::Forward)->isEnabled());
+    EXPECT_TRUE(window->item(browsing::Forward)->isEnabled());
     view->raiseCommandStateChanged(browsing::Refresh, false);  // other commands are not reported
-    EXPECT_TRUE(window->item(Item::Refresh)->isEnabled());
+    EXPECT_TRUE(window->item(browsing::Refresh)->isEnabled());
 }
 
 TEST_F(WindowTest, EventsFeedTheStatusBarCaptionAndAddressBox)
@@ -224,7 +221,7 @@ TEST_F(WindowTest, EventsFeedTheStatusBarCaptionAndAddressBox)
     view->currentTitleText = QStringLiteral("页");
     EXPECT_TRUE(view->raiseNavigationStarting(QStringLiteral("http://127.0.0.1/x")));
     EXPECT_EQ(window->controls().statusBar->text(), QStringLiteral("正在行动中“http://127.0.0.1/x”"));
-    view->raiseDownloadProgress(50, 100);
+    view->raiseLoadProgress(50, 100);
     EXPECT_EQ(window->controls().progressBar->value(), 50);
     view->raiseTitleChanged(QStringLiteral("标题"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("标题"));

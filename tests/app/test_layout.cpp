@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "app/controls.h"
+#include "app/apply.h"
 #include "app/layout.h"
 #include "settings/settings.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-using app::layout::frameOf;
+using app::apply::frame;
 
 class LayoutTest : public WindowTest {
 protected:
@@ -32,14 +33,14 @@ protected:
         const QRect bar = window->controls().progressBar->geometry();
         EXPECT_EQ(bar.left(), view().left());
         EXPECT_EQ(bar.width(), view().width());
-        EXPECT_EQ(bar.top(), frameOf(*window).statusTop - bar.height());
+        EXPECT_EQ(bar.top(), frame(*window).statusTop - bar.height());
     }
 };
 
 TEST_F(LayoutTest, PanelShownAtTheDesignedWidth)
 {
     app::layout::relayout(*window);
-    const auto f = frameOf(*window);
+    const auto f = frame(*window);
     EXPECT_EQ(f.outerWidth, 1061);
     EXPECT_EQ(view().left(), 198);
     EXPECT_EQ(view().width(), 1061 - 194 - 20);
@@ -123,7 +124,7 @@ TEST_F(LayoutTest, NarrowWindowsGiveZeroNotNegativeSizes)
     for (int w : {213, 100, 40, 0}) {
         SCOPED_TRACE(w);
         resizeTo(w);
-        const int W = frameOf(*window).outerWidth;
+        const int W = frame(*window).outerWidth;
         EXPECT_EQ(view().width(), std::max(0, W - 194 - 20));
         EXPECT_EQ(window->controls().addressBox->width(), std::max(0, W - 50 - 72 - 40));
         EXPECT_GE(window->controls().progressBar->width(), 0);

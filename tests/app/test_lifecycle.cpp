@@ -72,7 +72,7 @@ TEST_F(WindowTest, AcceleratorsComeBeforeTheFocusedControl)
     greedy->show();
     greedy->setFocus();
     int refreshed = 0;
-    QObject::connect(window->item(app::Item::Refresh), &QAction::triggered, [&] { ++refreshed; });
+    QObject::connect(window->item(browsing::Refresh), &QAction::triggered, [&] { ++refreshed; });
     QTest::keyClick(greedy, Qt::Key_F5);
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(view->commands, std::vector{browsing::Refresh});

@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "app/controls.h"
+#include "app/apply.h"
 #include "app/layout.h"
 
 #include <QAction>
@@ -323,7 +324,7 @@ TEST_F(WindowTest, ANarrowWindowWrapsTheToolbarAndTheAddressToolbarFollows)
             }
         }
         EXPECT_EQ(window->controls().addressToolbar->y(), nav->height());
-        const app::layout::Frame f = app::layout::frameOf(*window);
+        const app::layout::Frame f = app::apply::frame(*window);
         EXPECT_EQ(f.addressBottom, nav->height() + window->controls().addressToolbar->height());
         EXPECT_EQ(window->webViewWidget()->y(), f.addressBottom + 2);
         EXPECT_EQ(window->controls().favouritesList->y(), f.addressBottom + 2);

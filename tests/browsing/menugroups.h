@@ -2,7 +2,7 @@
 // What every engine's context menu keeps to, whatever was clicked: groups apart, one
 // separator between two groups and none at either end, no item twice.
 
-#include "browsing/pageui/menutarget.h"
+#include "browsing/page/contextmenu.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 // The target for one of the 32 combinations of what may lie under the pointer.
-inline browsing::pageui::MenuTarget menuTargetOf(int bits)
+inline browsing::page::MenuTarget menuTargetOf(int bits)
 {
     return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
 }

@@ -32,7 +32,7 @@ TEST_F(Feedback, EventsCarryTheViewsReport)
 {
     EXPECT_TRUE(view.raiseNavigationStarting(QStringLiteral("http://127.0.0.1/frame")));
     view.raiseDocumentComplete(QStringLiteral("http://127.0.0.1/top"));
-    view.raiseDownloadProgress(5, 0);
+    view.raiseLoadProgress(5, 0);
     view.raiseStatusTextChanged(QStringLiteral("http://127.0.0.1/hover"));
     view.raiseTitleChanged(QStringLiteral("新标题"));
     ASSERT_EQ(changes.size(), 5);
@@ -40,7 +40,7 @@ TEST_F(Feedback, EventsCarryTheViewsReport)
     const browsing::status::Report report{QStringLiteral("http://127.0.0.1/now"), QStringLiteral("当前页"), QString()};
     EXPECT_EQ(changes[0], browsing::status::show(Event::NavigationStarting, {QStringLiteral("http://127.0.0.1/frame"), {}, {}}));
     EXPECT_EQ(changes[1].addressText, QStringLiteral("http://127.0.0.1/top"));
-    EXPECT_EQ(changes[2], browsing::status::show(Event::DownloadProgress, report, 100));
+    EXPECT_EQ(changes[2], browsing::status::show(Event::LoadProgress, report, 100));
     EXPECT_EQ(changes[3].statusTexts, QStringList{QStringLiteral("http://127.0.0.1/hover")});
     EXPECT_EQ(changes[4].caption, QStringLiteral("新标题"));
 }

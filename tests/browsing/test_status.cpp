@@ -62,22 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StatusCase{"navigation_starting", Event::NavigationStarting, 0, texts({QStringLiteral("正在行动中“http://127.0.0.1/top”")})},
         StatusCase{"navigation_completed", Event::NavigationCompleted, 0, texts({QStringLiteral("行动完毕！")})},
-        StatusCase{"download_begins", Event::DownloadBegins, 0, texts({QStringLiteral("正在缓冲中")})},
-        StatusCase{"download_complete", Event::DownloadComplete, 0, texts({QStringLiteral("完毕！")})},
+        StatusCase{"load_starts", Event::LoadStarted, 0, texts({QStringLiteral("正在缓冲中")})},
+        StatusCase{"load_finishes", Event::LoadFinished, 0, texts({QStringLiteral("完毕！")})},
         StatusCase{"document_complete", Event::DocumentComplete, 0, documentDone()},
         StatusCase{"status_text", Event::StatusTextChanged, 0, texts({QStringLiteral("http://127.0.0.1/hover")})},
         // The title leaves the status bar alone.
         StatusCase{"title", Event::TitleChanged, 0, caption(QStringLiteral("当前页"))},
         // 0 and below leave the bar's visibility alone; 1..99 show it; 100 writes its text,
         // replaces it at once and hides the bar; above 100 only fills it.
-        StatusCase{"progress_0", Event::DownloadProgress, 0, progress({QStringLiteral("还有0%")}, 0, std::nullopt)},
-        StatusCase{"progress_below_0", Event::DownloadProgress, -1, progress({QStringLiteral("还有-1%")}, 0, std::nullopt)},
-        StatusCase{"progress_1", Event::DownloadProgress, 1, progress({QStringLiteral("还有1%")}, 1, true)},
-        StatusCase{"progress_50", Event::DownloadProgress, 50, progress({QStringLiteral("还有50%")}, 50, true)},
-        StatusCase{"progress_99", Event::DownloadProgress, 99, progress({QStringLiteral("还有99%")}, 99, true)},
-        StatusCase{"progress_100", Event::DownloadProgress, 100,
+        StatusCase{"progress_0", Event::LoadProgress, 0, progress({QStringLiteral("还有0%")}, 0, std::nullopt)},
+        StatusCase{"progress_below_0", Event::LoadProgress, -1, progress({QStringLiteral("还有-1%")}, 0, std::nullopt)},
+        StatusCase{"progress_1", Event::LoadProgress, 1, progress({QStringLiteral("还有1%")}, 1, true)},
+        StatusCase{"progress_50", Event::LoadProgress, 50, progress({QStringLiteral("还有50%")}, 50, true)},
+        StatusCase{"progress_99", Event::LoadProgress, 99, progress({QStringLiteral("还有99%")}, 99, true)},
+        StatusCase{"progress_100", Event::LoadProgress, 100,
                    progress({QStringLiteral("还有100%"), QStringLiteral("完毕!(当前页)")}, 100, false)},
-        StatusCase{"progress_999", Event::DownloadProgress, 999, progress({QStringLiteral("还有999%")}, 100, std::nullopt)}),
+        StatusCase{"progress_999", Event::LoadProgress, 999, progress({QStringLiteral("还有999%")}, 100, std::nullopt)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PercentCase {

@@ -43,9 +43,9 @@ public:
     // The ten events, raised as an engine raises them (0 navigation starting .. 9 new window).
     using WebView::raiseNavigationStarting;
     using WebView::raiseNavigationCompleted;
-    using WebView::raiseDownloadBegins;
-    using WebView::raiseDownloadProgress;
-    using WebView::raiseDownloadComplete;
+    using WebView::raiseLoadStarted;
+    using WebView::raiseLoadProgress;
+    using WebView::raiseLoadFinished;
     using WebView::raiseDocumentComplete;
     using WebView::raiseStatusTextChanged;
     using WebView::raiseTitleChanged;

@@ -1,33 +1,17 @@
 #pragma once
-// The page's context menu, in the program's language: what it offers depends on what was
-// clicked (a link, an image, a video, a text field, a selection or the page itself).
+// The engine's side of the page's context menu: what was clicked, and the page's own
+// actions that carry the items out.
 
-#include "browsing/pageui/menutarget.h"
+#include "browsing/page/contextmenu.h"
 
 #include <QWebEnginePage>
 
-#include <functional>
-#include <vector>
-
-class QMenu;
-class QPoint;
-class QWebEngineView;
+class QWebEngineContextMenuRequest;
 
 namespace browsing::webengine::contextmenu {
 
-// What was under the pointer.
-using Target = pageui::MenuTarget;
-using pageui::isPageMenu;
-
-// The page's actions the menu shows, in order; NoWebAction stands for a separator.
-std::vector<QWebEnginePage::WebAction> actionsFor(const Target& target);
-
-
-// Gives the page's actions their texts in the program's language.
-void nameActions(QWebEnginePage* page);
-
-// Shows the menu for the last click in `view`; `addOwn` adds the program's items to the
-// page's own menu.
-void show(QWebEngineView* view, const QPoint& position, const std::function<void(QMenu&)>& addOwn);
+page::MenuTarget targetOf(const QWebEngineContextMenuRequest& request);
+// The page's action for an item; NoWebAction for one the engine does not carry out.
+QWebEnginePage::WebAction actionOf(page::MenuItem item);
 
 }  // namespace browsing::webengine::contextmenu

@@ -1,18 +1,17 @@
 #pragma once
-// Downloads on Qt WebEngine, "另存为" included: ask where to save, then the download's own
-// window (pageui/downloads) follows the engine's request.
+// Downloads on Qt WebEngine, "另存为" included: the page core asks where, and its download
+// window follows the engine's request.
 
-#include <QString>
+#include "browsing/page/port.h"
+
 #include <QWebEngineDownloadRequest>
-
-class QWidget;
 
 namespace browsing::webengine::downloads {
 
-// Handles a download the engine asks for; `owner` is the window the dialogs belong to.
-void start(QWebEngineDownloadRequest* download, QWidget* owner);
+// Handles a download the engine asks for.
+void start(QWebEngineDownloadRequest* download, page::Reports& reports);
 
-// Why a download failed.
-QString failureText(QWebEngineDownloadRequest::DownloadInterruptReason reason);
+// Why a download failed, in the core's terms.
+page::DownloadFailure failureOf(QWebEngineDownloadRequest::DownloadInterruptReason reason);
 
 }  // namespace browsing::webengine::downloads

@@ -1,6 +1,8 @@
 #pragma once
-// The engine's page as the program drives it: navigations and new windows go to the web
-// view's events; script dialogs and file choosers are ours.
+// The engine's page as the program drives it: navigations, new windows, script dialogs, file
+// choosers and the core's script messages go to the page core.
+
+#include "browsing/page/port.h"
 
 #include <QWebEnginePage>
 
@@ -10,13 +12,8 @@ namespace browsing::webengine {
 
 class Page : public QWebEnginePage {
 public:
-    struct Hooks {
-        std::function<bool(const QUrl&)> navigationStarting;  // false cancels
-        std::function<bool()> newWindow;                      // false cancels
-        std::function<bool(const QString&)> consoleMessage;   // true: ours, not the page's
-    };
-
-    Page(QWebEngineProfile* profile, Hooks hooks, QObject* parent);
+    using Reports = std::function<page::Reports&()>;
+    Page(QWebEngineProfile* profile, Reports reports, QObject* parent);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -31,14 +28,7 @@ protected:
                           QString* result) override;
 
 private:
-    QWidget* dialogParent() const;
-
-    Hooks m_hooks;
+    Reports m_reports;
 };
-
-// The name filters of an upload chooser for what the page accepts (".pdf", "image/png",
-// "image/*"): one filter of the accepted patterns and one for all files; none when nothing
-// usable is named.
-QStringList uploadFilters(const QStringList& accepted);
 
 }  // namespace browsing::webengine

@@ -1,9 +1,10 @@
 #pragma once
 // What a page asks to use (camera, microphone, location, notifications, the screen, the
-// mouse pointer, links of a kind, local files): the user is asked, and anything but a yes
-// is a no. An answer holds for that site and that request until the program ends.
+// mouse pointer, links of a kind, local files), passed to the page core; anything but a yes
+// is a no.
 
-#include <QString>
+#include "browsing/page/port.h"
+
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QtGlobal>
@@ -13,22 +14,21 @@
 
 class QWebEngineFileSystemAccessRequest;
 class QWebEngineRegisterProtocolHandlerRequest;
-class QWidget;
 
 namespace browsing::webengine::permissions {
 
 // Qt 6.8 hands a request of its own in place of a page, an origin and a feature.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 using Feature = QWebEnginePermission::PermissionType;
-void askFeature(const QWebEnginePermission& request, QWidget* parent);
+void askFeature(const QWebEnginePermission& request, page::Reports& reports);
 #else
 using Feature = QWebEnginePage::Feature;
-void askFeature(QWebEnginePage* page, const QUrl& origin, Feature feature, QWidget* parent);
+void askFeature(QWebEnginePage* page, const QUrl& origin, Feature feature, page::Reports& reports);
 #endif
-void askProtocolHandler(QWebEngineRegisterProtocolHandlerRequest request, QWidget* parent);
-void askFileAccess(QWebEngineFileSystemAccessRequest request, QWidget* parent);
+void askLinkHandler(QWebEngineRegisterProtocolHandlerRequest request, page::Reports& reports);
+void askFileAccess(QWebEngineFileSystemAccessRequest request, page::Reports& reports);
 
-// What the page wants, completing "“site”想要…".
-QString featureText(Feature feature);
+// What the page wants, in the core's terms.
+page::Permission permissionOf(Feature feature);
 
 }  // namespace browsing::webengine::permissions

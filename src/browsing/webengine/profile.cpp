@@ -1,15 +1,34 @@
 #include "browsing/webengine/profile.h"
 
-#include "browsing/pageui/profilefolders.h"
-#include "browsing/webengine/notifications.h"
+#include "browsing/page/notification.h"
+#include "browsing/profile.h"
 
+#include <QDir>
 #include <QStandardPaths>
+#include <QWebEngineNotification>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 
 namespace browsing::webengine {
 namespace {
+
+// A notification the page was allowed to show, in the core's box.
+void present(std::unique_ptr<QWebEngineNotification> shown)
+{
+    const std::shared_ptr<QWebEngineNotification> notification(std::move(shown));
+    page::NotificationBox* box = page::NotificationBox::present(
+        {notification->title(), notification->message(), notification->origin().host(),
+         [notification] { notification->click(); }, [notification] { notification->close(); }});
+    QObject::connect(notification.get(), &QWebEngineNotification::closed, box, &QWidget::close);
+}
+
+// The profile an earlier version kept in the folder both engines shared is ours when it
+// holds the engine's own cookie store.
+bool isOurs(const QString& data)
+{
+    return QFileInfo::exists(data + QStringLiteral("/Cookies")) && !QFileInfo::exists(data + QStringLiteral("/cookies.sqlite"));
+}
 
 void configure(QWebEngineProfile* profile)
 {
@@ -19,7 +38,7 @@ void configure(QWebEngineProfile* profile)
     // The built-in PDF viewer is a plugin: without it PDF files can only be downloaded.
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
-    profile->setNotificationPresenter(presentNotification);
+    profile->setNotificationPresenter(present);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // The user's answers to a page's requests hold until the program ends; Qt 6.8 would
     // otherwise keep them on disk, and never ask again.
@@ -29,9 +48,10 @@ void configure(QWebEngineProfile* profile)
 
 QWebEngineProfile* makeProfile()
 {
-    const pageui::ProfileFolders folders = pageui::profileFolders(QStringLiteral("engine"));
+    const ProfileFolders folders = profileFolders(QStringLiteral("qtwebengine"));
+    adoptSharedProfile(folders, isOurs);
     QWebEngineProfile* profile = nullptr;
-    if (pageui::ownsPersistentProfile(folders)) {
+    if (ownsPersistentProfile(folders)) {
         profile = new QWebEngineProfile(QStringLiteral("default"));
         profile->setPersistentStoragePath(folders.data);
         profile->setCachePath(folders.cache);

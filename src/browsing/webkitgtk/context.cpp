@@ -1,6 +1,6 @@
 #include "browsing/webkitgtk/context.h"
 
-#include "browsing/pageui/profilefolders.h"
+#include "browsing/profile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,13 +47,27 @@ QByteArray closedProxyAddress()
     return address;
 }
 
+// The engine's profile folders.
+ProfileFolders folders()
+{
+    return profileFolders(QStringLiteral("webkitgtk"));
+}
+
+// The profile an earlier version kept in the folder both engines shared is ours when it
+// holds the cookie store we give the engine, or nothing of the other engine's.
+bool isOurs(const QString& data)
+{
+    return QFileInfo::exists(data + QStringLiteral("/cookies.sqlite")) || !QFileInfo::exists(data + QStringLiteral("/Cookies"));
+}
+
 WebKitWebsiteDataManager* makeDataManager()
 {
-    const pageui::ProfileFolders folders = pageui::profileFolders(QStringLiteral("engine"));
-    if (!pageui::ownsPersistentProfile(folders))
+    const ProfileFolders own = folders();
+    adoptSharedProfile(own, isOurs);
+    if (!ownsPersistentProfile(own))
         return webkit_website_data_manager_new_ephemeral();
-    const QByteArray data = QFile::encodeName(folders.data);
-    const QByteArray cache = QFile::encodeName(folders.cache);
+    const QByteArray data = QFile::encodeName(own.data);
+    const QByteArray cache = QFile::encodeName(own.cache);
     return webkit_website_data_manager_new("base-data-directory", data.constData(), "base-cache-directory",
                                            cache.constData(), nullptr);
 }
@@ -62,7 +76,7 @@ void keepCookies(WebKitWebContext* context, WebKitWebsiteDataManager* manager)
 {
     if (webkit_website_data_manager_is_ephemeral(manager))
         return;
-    const QByteArray file = QFile::encodeName(pageui::profileFolders(QStringLiteral("engine")).data + u"/cookies.sqlite");
+    const QByteArray file = QFile::encodeName(folders().data + u"/cookies.sqlite");
     webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context), file.constData(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }

@@ -1,37 +1,17 @@
 #pragma once
-// The page's context menu, in the program's language: what it offers depends on what was
-// clicked (a link, an image, a video, a text field, a selection or the page itself).
+// The engine's side of the page's context menu: what was clicked, which items it can carry
+// out, and carrying one out on what was clicked.
 
-#include "browsing/pageui/menutarget.h"
+#include "browsing/page/contextmenu.h"
 
-#include <functional>
-#include <vector>
-
-class QMenu;
-class QWidget;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitHitTestResult WebKitHitTestResult;
 
 namespace browsing::webkitgtk::contextmenu {
 
-// What was under the pointer.
-using Target = pageui::MenuTarget;
-using pageui::isPageMenu;
-
-enum class Item {
-    Separator,
-    OpenLink, CopyLink,
-    CopyImageAddress,
-    CopyMediaAddress,
-    Undo, Redo, Cut, Copy, Paste, SelectAll,
-    Back, Forward, Reload, SavePage,
-};
-
-// The items the menu shows, in order.
-std::vector<Item> itemsFor(const Target& target);
-
-// Shows the menu for what `hit` found under the pointer; `addOwn` adds the program's items
-// to the page's own menu.
-void show(WebKitWebView* view, WebKitHitTestResult* hit, QWidget* parent, const std::function<void(QMenu&)>& addOwn);
+page::MenuTarget targetOf(WebKitHitTestResult* hit);
+bool offers(page::MenuItem item);
+// Carries out `item` on `hit`, the engine's answer for the last menu.
+void run(page::MenuItem item, WebKitWebView* view, WebKitHitTestResult* hit);
 
 }  // namespace browsing::webkitgtk::contextmenu

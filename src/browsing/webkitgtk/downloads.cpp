@@ -1,14 +1,10 @@
 #include "browsing/webkitgtk/downloads.h"
 
-#include "browsing/pageui/dialogs.h"
-#include "browsing/pageui/downloads.h"
-#include "common/files.h"
+#include "browsing/page/downloads.h"
+#include "browsing/page/port.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <webkit2/webkit2.h>
@@ -16,7 +12,20 @@
 namespace browsing::webkitgtk::downloads {
 namespace {
 
-using pageui::downloads::Window;
+using page::downloads::Window;
+
+// Why the engine's download failed, in the core's terms; the engine's own words for the rest.
+void failed(Window* window, const GError* error)
+{
+    if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+        window->cancelled();
+    else if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION))
+        window->failed(page::DownloadFailure::CannotWrite);
+    else if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK))
+        window->failed(page::DownloadFailure::NetworkFailed);
+    else
+        window->failed(page::DownloadFailure::Unknown, QString::fromUtf8(error ? error->message : ""));
+}
 
 QByteArray fileUri(const QString& path)
 {
@@ -47,12 +56,8 @@ void follow(Window* window, WebKitDownload* download)
     g_signal_connect(download, "received-data", G_CALLBACK(progress), nullptr);
     g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload* d, GError* error, gpointer) {
                          auto* p = static_cast<QPointer<Window>*>(g_object_get_data(G_OBJECT(d), "sorvane-window"));
-                         if (!p || !*p)
-                             return;
-                         if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-                             (*p)->end(QStringLiteral("已取消下载。"));
-                         else
-                             (*p)->end(QStringLiteral("下载失败：%1").arg(QString::fromUtf8(error->message)));
+                         if (p && *p)
+                             failed(*p, error);
                      }),
                      nullptr);
     // Also after a failure, which has settled the window already.
@@ -66,49 +71,38 @@ void follow(Window* window, WebKitDownload* download)
 
 }  // namespace
 
-void start(WebKitDownload* download, QWidget* owner)
+void start(WebKitDownload* download, const LiveReports& reports)
 {
-    QPointer<QWidget> parent = owner;
-    auto* holder = new QPointer<QWidget>(parent);
     g_signal_connect_data(
         download, "decide-destination",
-        G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, QPointer<QWidget>* parent) -> gboolean {
-            Window* window = pageui::downloads::ask(QString::fromUtf8(suggested), parent->data());
-            if (!window) {
+        G_CALLBACK(+[](WebKitDownload* d, gchar* suggested, LiveReports* reports) -> gboolean {
+            const auto target =
+                **reports ? (**reports)->downloadRequested({QString::fromUtf8(suggested), false, {}}) : std::nullopt;
+            if (!target) {
                 webkit_download_cancel(d);
                 return TRUE;
             }
             webkit_download_set_allow_overwrite(d, TRUE);
-            webkit_download_set_destination(d, fileUri(window->written()).constData());
-            follow(window, d);
+            webkit_download_set_destination(d, fileUri(target->written).constData());
+            follow(target->window, d);
             return TRUE;
         }),
-        holder, [](gpointer data, GClosure*) { delete static_cast<QPointer<QWidget>*>(data); }, GConnectFlags(0));
+        new LiveReports(reports), [](gpointer data, GClosure*) { delete static_cast<LiveReports*>(data); },
+        GConnectFlags(0));
 }
 
-void savePage(WebKitWebView* view, QWidget* owner)
+void savePage(WebKitWebView* view, page::Reports& reports)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    QDir().mkpath(folder);
     const char* title = webkit_web_view_get_title(view);
-    QString name = pageui::downloads::safeFileName(title && *title ? QString::fromUtf8(title) : QString());
-    const QString path = pageui::dialogs::saveFileName(owner, QStringLiteral("另存为"),
-                                                       folder + u'/' + name + QStringLiteral(".mhtml"),
-                                                       {QStringLiteral("单个文件网页 (*.mhtml *.mht)")});
-    if (path.isEmpty())
+    const QString name = (title && *title ? QString::fromUtf8(title) : QString()) + QStringLiteral(".mhtml");
+    const auto target = reports.downloadRequested({name, true, {page::SaveFormat::Mhtml}});
+    if (!target)
         return;
-    const QString partial = pageui::downloads::partialPath(path, files::exists);
-    if (partial.isEmpty()) {
-        pageui::dialogs::tell(owner, QStringLiteral("下载"), QStringLiteral("无法在所选的文件夹中保存文件。"),
-                              QMessageBox::Warning);
-        return;
-    }
-    auto* window = new Window(path, partial, owner);
-    window->show();
+    Window* window = target->window;
     GCancellable* cancellable = g_cancellable_new();
     window->setCancel([cancellable] { g_cancellable_cancel(cancellable); });
     auto* guard = new QPointer<Window>(window);
-    GFile* file = g_file_new_for_path(QFile::encodeName(partial).constData());
+    GFile* file = g_file_new_for_path(QFile::encodeName(target->written).constData());
     webkit_web_view_save_to_file(
         view, file, WEBKIT_SAVE_MODE_MHTML, cancellable,
         [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -119,7 +113,7 @@ void savePage(WebKitWebView* view, QWidget* owner)
                 if (saved)
                     (*guard)->complete();
                 else
-                    (*guard)->end(QStringLiteral("保存失败：%1").arg(QString::fromUtf8(error ? error->message : "")));
+                    failed(*guard, error);
             }
             if (error)
                 g_error_free(error);

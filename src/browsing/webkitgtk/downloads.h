@@ -1,17 +1,25 @@
 #pragma once
-// Downloads and "另存为" on WebKitGTK, in the download's own window (pageui/downloads).
+// Downloads on WebKitGTK, "另存为" included: the page core asks where, and its download
+// window follows the engine's download.
 
-class QWidget;
+#include <memory>
+
 typedef struct _WebKitDownload WebKitDownload;
 typedef struct _WebKitWebView WebKitWebView;
 
+namespace browsing::page {
+class Reports;
+}
+
 namespace browsing::webkitgtk::downloads {
 
-// Follows a download the engine started: asks where to save it when the engine asks for a
-// destination, then shows its progress.
-void start(WebKitDownload* download, QWidget* owner);
+// The page core's reports while the view lives; null once it has gone.
+using LiveReports = std::shared_ptr<page::Reports*>;
 
-// Asks where to save the page shown, then saves it as one file (MHTML).
-void savePage(WebKitWebView* view, QWidget* owner);
+// Handles a download the engine started for the page.
+void start(WebKitDownload* download, const LiveReports& reports);
+
+// Saves the page as one MHTML file, the one form the engine writes.
+void savePage(WebKitWebView* view, page::Reports& reports);
 
 }  // namespace browsing::webkitgtk::downloads

@@ -18,6 +18,15 @@ int qtKey(unsigned keyval);
 // The text a key types, empty for none (or while Ctrl or Alt is held).
 QString typedText(unsigned keyval, unsigned state);
 
+// Every key reaches the page's window first; one the page did not take comes back a second
+// time, with the same time stamp.
+struct Stamp {
+    unsigned time = 0;
+    unsigned keyval = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+};
+constexpr bool deliveredAgain(const Stamp& last, const Stamp& now) { return now == last; }
+
 // Whether the window has a command for `pressed` (below).
 bool isWindowCommand(QWidget* window, const QKeySequence& pressed);
 

@@ -1,7 +1,5 @@
 #include "browsing/webkitgtk/printing.h"
 
-#include "common/files.h"
-
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -22,9 +20,8 @@ namespace browsing::webkitgtk::printing {
 namespace {
 
 // The engine lays the page out on the paper, orientation and margins chosen in our dialogs.
-GtkPageSetup* pageSetupOf(const QPrinter& printer)
+GtkPageSetup* pageSetupOf(const QPageLayout& layout)
 {
-    const QPageLayout layout = printer.pageLayout();
     const QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
     GtkPageSetup* setup = gtk_page_setup_new();
     GtkPaperSize* size = gtk_paper_size_new_custom("sorvane", "sorvane", paper.width(), paper.height(), GTK_UNIT_MM);
@@ -48,7 +45,7 @@ struct Wait {
 
 }  // namespace
 
-bool toPdf(WebKitWebView* view, const QPrinter& printer, const QString& pdfPath)
+bool toPdf(WebKitWebView* view, const QPageLayout& layout, const QString& pdfPath)
 {
     GtkPrintSettings* settings = gtk_print_settings_new();
     // GTK's file printer, by the name GTK gives it in the user's language.
@@ -56,7 +53,7 @@ bool toPdf(WebKitWebView* view, const QPrinter& printer, const QString& pdfPath)
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI,
                            QUrl::fromLocalFile(pdfPath).toEncoded().constData());
-    GtkPageSetup* setup = pageSetupOf(printer);
+    GtkPageSetup* setup = pageSetupOf(layout);
     WebKitPrintOperation* operation = webkit_print_operation_new(view);
     webkit_print_operation_set_print_settings(operation, settings);
     webkit_print_operation_set_page_setup(operation, setup);
@@ -130,20 +127,21 @@ int paintPdf(const QString& pdfPath, QPrinter* printer)
     return painted;
 }
 
-bool print(WebKitWebView* view, QPrinter* printer)
+QByteArray pdf(WebKitWebView* view, const QPageLayout& layout)
 {
     QTemporaryDir folder;
-    if (!folder.isValid())
-        return false;
-    const QString pdf = folder.filePath(QStringLiteral("page.pdf"));
-    if (!toPdf(view, *printer, pdf))
-        return false;
-    // Printing to a file: the engine's own PDF, its text kept as text.
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        QFile file(pdf);
-        return file.open(QIODevice::ReadOnly) && files::writeAll(printer->outputFileName(), file.readAll());
-    }
-    return paintPdf(pdf, printer) > 0;
+    const QString path = folder.filePath(QStringLiteral("page.pdf"));
+    if (!folder.isValid() || !toPdf(view, layout, path))
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool paint(WebKitWebView* view, QPrinter& printer)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("page.pdf"));
+    return folder.isValid() && toPdf(view, printer.pageLayout(), path) && paintPdf(path, &printer) > 0;
 }
 
 }  // namespace browsing::webkitgtk::printing

@@ -1,24 +1,20 @@
 #include "browsing/webkitgtk/requests.h"
 
-#include "browsing/pageui/certificates.h"
-#include "browsing/pageui/dialogs.h"
-#include "browsing/pageui/permissions.h"
-#include "browsing/pageui/texts.h"
-#include "common/dialogs.h"
-
 #include <QCryptographicHash>
-#include <QFileDialog>
+#include <QFile>
 #include <QPointer>
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 #include <webkit2/webkit2.h>
 
 namespace browsing::webkitgtk::requests {
 namespace {
 
-const QString kScriptCaption = QStringLiteral("来自网页的消息");
+using page::CertificateProblem;
+using page::Permission;
 
 QString fromUtf8(const char* text)
 {
@@ -30,14 +26,8 @@ QUrl pageAddress(WebKitWebView* view)
     return QUrl::fromEncoded(QByteArray(webkit_web_view_get_uri(view)));
 }
 
-QString site(const QUrl& address)
-{
-    const QString host = address.host();
-    return host.isEmpty() ? address.toDisplayString() : host;
-}
-
-// Host, port, errors and the certificate's fingerprint: one exception the user allowed.
-QString certificateKey(const QUrl& address, GTlsCertificate* certificate, unsigned errors)
+// The engine's error flags and the certificate's fingerprint: one exception the user allowed.
+QByteArray identityOf(GTlsCertificate* certificate, unsigned errors)
 {
     GByteArray* der = nullptr;
     g_object_get(certificate, "certificate", &der, nullptr);
@@ -46,48 +36,37 @@ QString certificateKey(const QUrl& address, GTlsCertificate* certificate, unsign
         print = QCryptographicHash::hash(QByteArrayView(der->data, der->len), QCryptographicHash::Sha256);
         g_byte_array_unref(der);
     }
-    return address.host() + u'|' + QString::number(address.port()) + u'|' + QString::number(errors) + u'|'
-           + QString::fromLatin1(print.toHex());
+    return QByteArray::number(errors) + '|' + print;
 }
 
 }  // namespace
 
-bool scriptDialog(WebKitScriptDialog* dialog, WebKitWebView* view, QWidget* parent)
+bool scriptDialog(WebKitScriptDialog* dialog, WebKitWebView* view, Reports& reports)
 {
     const QString message = fromUtf8(webkit_script_dialog_get_message(dialog));
-    const QString text = pageui::scriptDialogText(pageAddress(view), message);
+    const QUrl origin = pageAddress(view);
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-        pageui::dialogs::tell(parent, kScriptCaption, text, QMessageBox::Information);
-        break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT: reports.alert(origin, message); break;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-        webkit_script_dialog_confirm_set_confirmed(
-            dialog, pageui::dialogs::ask(parent, kScriptCaption, text, QStringLiteral("确定"), QStringLiteral("取消"),
-                                         QMessageBox::Question, true));
+        webkit_script_dialog_confirm_set_confirmed(dialog, reports.confirm(origin, message));
         break;
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-        webkit_script_dialog_confirm_set_confirmed(
-            dialog, pageui::dialogs::ask(parent, QStringLiteral("离开此网页？"),
-                                         QStringLiteral("要离开此网页吗？\n你所做的更改可能不会保存。"),
-                                         QStringLiteral("离开(&L)"), QStringLiteral("留下(&S)"), QMessageBox::Question));
+        webkit_script_dialog_confirm_set_confirmed(dialog, reports.confirmLeaving());
         break;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
-        QString value = fromUtf8(webkit_script_dialog_prompt_get_default_text(dialog));
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
         // A prompt left with Cancel answers null, which the engine gives for no text set.
-        if (::dialogs::inputBox(text, kScriptCaption, value, parent))
-            webkit_script_dialog_prompt_set_text(dialog, value.toUtf8().constData());
+        if (const auto value = reports.prompt(origin, message, fromUtf8(webkit_script_dialog_prompt_get_default_text(dialog))))
+            webkit_script_dialog_prompt_set_text(dialog, value->toUtf8().constData());
         break;
-    }
     }
     return true;
 }
 
-bool logIn(WebKitAuthenticationRequest* request, QWidget* parent)
+bool logIn(WebKitAuthenticationRequest* request, Reports& reports)
 {
-    const bool proxy = webkit_authentication_request_is_for_proxy(request);
-    const QString host = fromUtf8(webkit_authentication_request_get_host(request));
-    const QString realm = fromUtf8(webkit_authentication_request_get_realm(request));
-    const auto credentials = pageui::dialogs::logIn(parent, host, realm, proxy);
+    const auto credentials = reports.logIn(fromUtf8(webkit_authentication_request_get_host(request)),
+                                           fromUtf8(webkit_authentication_request_get_realm(request)),
+                                           webkit_authentication_request_is_for_proxy(request));
     if (!credentials) {
         // Without credentials the engine shows what the server sent.
         webkit_authentication_request_authenticate(request, nullptr);
@@ -101,28 +80,34 @@ bool logIn(WebKitAuthenticationRequest* request, QWidget* parent)
     return true;
 }
 
-QString tlsReason(unsigned errors)
+CertificateProblem certificateProblem(unsigned errors)
 {
     if (errors & G_TLS_CERTIFICATE_UNKNOWN_CA)
-        return QStringLiteral("证书不是由受信任的证书颁发机构颁发的。");
+        return CertificateProblem::UnknownAuthority;
     if (errors & G_TLS_CERTIFICATE_BAD_IDENTITY)
-        return QStringLiteral("证书上的名称与网站的地址不符。");
+        return CertificateProblem::WrongName;
     if (errors & (G_TLS_CERTIFICATE_NOT_ACTIVATED | G_TLS_CERTIFICATE_EXPIRED))
-        return QStringLiteral("证书已过期或尚未生效。");
+        return CertificateProblem::NotValidNow;
     if (errors & G_TLS_CERTIFICATE_REVOKED)
-        return QStringLiteral("证书已被吊销。");
+        return CertificateProblem::Revoked;
     if (errors & G_TLS_CERTIFICATE_INSECURE)
-        return QStringLiteral("证书使用了不安全的签名算法。");
-    return QStringLiteral("证书含有错误。");
+        return CertificateProblem::WeakSignature;
+    return CertificateProblem::ContainsErrors;
 }
 
 bool certificateError(WebKitWebView* view, const char* failingUri, GTlsCertificate* certificate, unsigned errors,
-                      QWidget* parent)
+                      Reports& reports)
 {
     const QUrl address = QUrl::fromEncoded(QByteArray(failingUri));
     const QString host = address.host();
     if (host.isEmpty())
         return true;
+    page::CertificateError error;
+    error.host = host;
+    error.port = address.port();
+    error.problem = certificateProblem(errors);
+    error.identity = identityOf(certificate, errors);
+    error.engineKeepsGoingOn = true;
     // Until the user goes on, the page that was shown stays. The view and the certificate
     // are held until the answer comes.
     g_object_ref(view);
@@ -131,80 +116,76 @@ bool certificateError(WebKitWebView* view, const char* failingUri, GTlsCertifica
         g_object_unref(certificate);
         g_object_unref(view);
     });
-    const QByteArray uri(failingUri);
-    QPointer<QWidget> owner = parent;
-    pageui::askCertificateOnce(
-        certificateKey(address, certificate, errors), host, tlsReason(errors), true, parent,
-        pageui::GoingOnKeptBy::Engine, [held, view, certificate, uri, host, owner](bool goOn) {
-            if (!goOn || !owner)
-                return;
-            // For this run only: the engine keeps the exception in memory.
-            webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
-                                                              host.toUtf8().constData());
-            webkit_web_view_load_uri(view, uri.constData());
-        });
+    reports.certificateError(error, [held, view, certificate, uri = QByteArray(failingUri), host](bool goOn) {
+        if (!goOn)
+            return;
+        // For this run only: the engine keeps the exception in memory.
+        webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), certificate,
+                                                          host.toUtf8().constData());
+        webkit_web_view_load_uri(view, uri.constData());
+    });
     return true;
 }
 
-QString permissionText(WebKitPermissionRequest* request)
+Permission permissionOf(WebKitPermissionRequest* request)
 {
     if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request))
-        return QStringLiteral("获取你的位置");
+        return Permission::Location;
     if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request))
-        return QStringLiteral("显示通知");
+        return Permission::Notifications;
     if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
         auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
         if (webkit_user_media_permission_is_for_display_device(media))
-            return QStringLiteral("共享你的屏幕");
+            return Permission::Screen;
         const bool audio = webkit_user_media_permission_is_for_audio_device(media);
         const bool video = webkit_user_media_permission_is_for_video_device(media);
         if (audio && video)
-            return QStringLiteral("使用你的摄像头和麦克风");
-        return video ? QStringLiteral("使用你的摄像头") : QStringLiteral("使用你的麦克风");
+            return Permission::CameraAndMicrophone;
+        return video ? Permission::Camera : Permission::Microphone;
     }
     if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request))
-        return QStringLiteral("隐藏并锁定鼠标指针");
+        return Permission::PointerLock;
     if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request))
-        return QStringLiteral("读取剪贴板");
+        return Permission::ClipboardRead;
     if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request))
-        return QStringLiteral("列出你的摄像头和麦克风");
+        return Permission::DeviceList;
     if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
-        return QStringLiteral("播放受保护的内容");
+        return Permission::ProtectedContent;
     if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request))
-        return QStringLiteral("在其他网站上使用它的 Cookie");
-    return QStringLiteral("使用一项功能");
+        return Permission::CrossSiteCookies;
+    return Permission::Other;
 }
 
-bool permission(WebKitWebView* view, WebKitPermissionRequest* request, QWidget* parent)
+bool permission(WebKitWebView* view, WebKitPermissionRequest* request, Reports& reports)
 {
-    const QUrl origin = pageAddress(view).adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    const QString what = permissionText(request);
-    const QString key = origin.toString() + QStringLiteral("|webkit|") + what;
     g_object_ref(request);
-    pageui::askPermissionOnce(key, QStringLiteral("“%1”想要%2。").arg(site(origin), what), parent,
-                              [request](bool allow) {
-                                  if (allow)
-                                      webkit_permission_request_allow(request);
-                                  else
-                                      webkit_permission_request_deny(request);
-                                  g_object_unref(request);
-                              });
+    reports.permissionRequested({pageAddress(view), permissionOf(request), {}}, [request](bool allow) {
+        if (allow)
+            webkit_permission_request_allow(request);
+        else
+            webkit_permission_request_deny(request);
+        g_object_unref(request);
+    });
     return true;
 }
 
-bool chooseFiles(WebKitFileChooserRequest* request, QWidget* parent)
+bool chooseFiles(WebKitFileChooserRequest* request, Reports& reports)
 {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(webkit_file_chooser_request_get_select_multiple(request) ? QFileDialog::ExistingFiles
-                                                                                : QFileDialog::ExistingFile);
-    pageui::dialogs::prepare(dialog, QStringLiteral("选择要上传的文件"));
-    if (dialog.exec() != QDialog::Accepted) {
+    page::FileChoice choice;
+    choice.mode = webkit_file_chooser_request_get_select_multiple(request) ? page::FileChoice::Many : page::FileChoice::One;
+    if (const gchar* const* types = webkit_file_chooser_request_get_mime_types(request))
+        for (; *types; ++types)
+            choice.accepted.append(QString::fromUtf8(*types));
+    if (const gchar* const* chosen = webkit_file_chooser_request_get_selected_files(request))
+        for (; *chosen; ++chosen)
+            choice.current.append(QFile::decodeName(*chosen));
+    const QStringList files = reports.chooseFiles(choice);
+    if (files.isEmpty()) {
         webkit_file_chooser_request_cancel(request);
         return true;
     }
     QList<QByteArray> names;
-    for (const QString& file : dialog.selectedFiles())
+    for (const QString& file : files)
         names.append(QFile::encodeName(file));
     std::vector<const char*> list;
     for (const QByteArray& name : std::as_const(names))

@@ -1,9 +1,10 @@
-// The WebKitGTK engine's plain decisions: keys from the page, addresses,
-// the scale and the acceleration policy.
+// The WebKitGTK port's plain decisions: keys from the page and a key that comes back,
+// addresses, loading again what the engine cancelled itself, the scale and the acceleration
+// policy.
 #include "browsing/webkitgtk/context.h"
 #include "browsing/webkitgtk/keys.h"
 #include "browsing/webkitgtk/toolkit.h"
-#include "browsing/webkitgtk/webkitwebview.h"
+#include "browsing/webkitgtk/port.h"
 
 #include <QAction>
 #include <QMenu>
@@ -64,6 +65,62 @@ TEST(Keys, KeysPassedOnToAQtFieldKeepTheirKeyAndText)
     EXPECT_EQ(typedText(GDK_KEY_a, GDK_CONTROL_MASK), QString());
     EXPECT_EQ(typedText(GDK_KEY_BackSpace, 0), QString());
     EXPECT_EQ(typedText(GDK_KEY_Return, 0), QString());
+}
+
+struct StampCase {
+    const char* what;
+    webkitgtk::keys::Stamp last;
+    webkitgtk::keys::Stamp now;
+    bool again;
+};
+
+class DeliveredAgain : public testing::TestWithParam<StampCase> {};
+
+// A key the page did not take comes back with its own time stamp.
+TEST_P(DeliveredAgain, IsTheSameKeyAtTheSameTime)
+{
+    EXPECT_EQ(webkitgtk::keys::deliveredAgain(GetParam().last, GetParam().now), GetParam().again) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DeliveredAgain, testing::Values(
+    StampCase{"the first key", {}, {1000, GDK_KEY_a}, false},
+    StampCase{"back from the page", {1000, GDK_KEY_a}, {1000, GDK_KEY_a}, true},
+    StampCase{"pressed again later", {1000, GDK_KEY_a}, {1040, GDK_KEY_a}, false},
+    StampCase{"another key at once", {1000, GDK_KEY_a}, {1000, GDK_KEY_b}, false}));
+
+struct LoadAgainCase {
+    const char* what;
+    webkitgtk::Failure failure;
+    bool again;
+};
+
+void PrintTo(const LoadAgainCase& c, std::ostream* out) { *out << c.what; }
+
+class LoadAgain : public testing::TestWithParam<LoadAgainCase> {};
+
+TEST_P(LoadAgain, OnlyASecureLoadTheEngineCancelledAtItsStartWithoutTheUser)
+{
+    webkitgtk::LoadAgain state;
+    EXPECT_EQ(webkitgtk::loadAgain(state, GetParam().failure), GetParam().again);
+}
+
+constexpr char kSecure[] = "https://127.0.0.1:8443/";
+INSTANTIATE_TEST_SUITE_P(Failures, LoadAgain, testing::Values(
+    LoadAgainCase{"cancelled at the start", {true, true, false, kSecure}, true},
+    LoadAgainCase{"an address not secure", {true, true, false, "http://127.0.0.1/"}, false},
+    LoadAgainCase{"stopped by the user", {true, true, true, kSecure}, false},
+    LoadAgainCase{"another error", {true, false, false, kSecure}, false},
+    LoadAgainCase{"after the start", {false, true, false, kSecure}, false}));
+
+TEST(LoadAgain, AtMostThreeTimesInARowForOneAddress)
+{
+    webkitgtk::LoadAgain state;
+    const webkitgtk::Failure failure {true, true, false, kSecure};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(webkitgtk::loadAgain(state, failure)) << i;
+    EXPECT_FALSE(webkitgtk::loadAgain(state, failure));
+    // Another address starts its own count.
+    EXPECT_TRUE(webkitgtk::loadAgain(state, {true, true, false, "https://127.0.0.1:8444/"}));
 }
 
 // A window with a menu bar, as the program's: an enabled and a disabled accelerator, and a
