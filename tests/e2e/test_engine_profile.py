@@ -1,6 +1,7 @@
 """The engine's profile: cookies and local storage survive a restart, in the user's own
-folders; several instances run at once, one on the profile and the others on profiles of
-their own, and none of them breaks."""
+folders, each engine's its own; the profile an earlier version kept in the folder both
+engines shared moves to the engine's own; several instances run at once, one on the profile
+and the others on profiles of their own, and none of them breaks."""
 
 import os
 import signal
@@ -11,6 +12,7 @@ from engine.sites import Site, html
 
 REMEMBER = "<script>localStorage.setItem('kept', 'yes 是')</script>"
 RECALL = "<script>document.title = 'Recall ' + localStorage.getItem('kept')</script>"
+ENGINE = os.environ.get("SORVANE_ENGINE", "webkitgtk")
 
 
 class Profile(E2ETest):
@@ -37,7 +39,11 @@ class Profile(E2ETest):
         self.assertEqual(self.cookies_sent("/recall")[-1], "visitor=42")
         return run
 
-    def test_cookies_and_storage_survive_a_restart_and_a_killed_instance(self):
+    def folders(self, name):
+        return (os.path.join(self.program.home, ".local", "share", "sorvane", name),
+                os.path.join(self.program.home, ".cache", "sorvane", name))
+
+    def remember(self):
         first = self.program.start()
         first.wait_title("Start")
         first.type_address(self.site.url("/remember"))
@@ -45,9 +51,12 @@ class Profile(E2ETest):
         first.key("ctrl+q")
         self.assertEqual(first.wait_exit(), 0)
 
-        # The data lies in the user's folders, not beside the program.
-        self.assertTrue(os.path.isdir(os.path.join(self.program.home, ".local", "share", "sorvane", "engine")))
-        self.assertTrue(os.path.isdir(os.path.join(self.program.home, ".cache", "sorvane", "engine")))
+    def test_cookies_and_storage_survive_a_restart_and_a_killed_instance(self):
+        self.remember()
+
+        # The data lies in the user's folders, the engine's own, not beside the program.
+        for folder in self.folders(ENGINE):
+            self.assertTrue(os.path.isdir(folder), folder)
         beside = [n for n in os.listdir(self.program.folder) if os.path.isdir(self.program.path(n))]
         self.assertEqual([n for n in beside if n != "收藏夹"], [])
 
@@ -58,6 +67,16 @@ class Profile(E2ETest):
         third = self.recall()
         third.key("ctrl+q")
         self.assertEqual(third.wait_exit(), 0)
+
+    def test_the_profile_an_earlier_version_shared_between_engines_moves_with_its_cookies(self):
+        self.remember()
+        # As an earlier version left it: one folder for whichever engine it was built with.
+        for own, shared in zip(self.folders(ENGINE), self.folders("engine")):
+            os.rename(own, shared)
+        self.recall().key("ctrl+q")
+        for own, shared in zip(self.folders(ENGINE), self.folders("engine")):
+            self.assertTrue(os.path.isdir(own), own)
+            self.assertFalse(os.path.exists(shared), shared)
 
     def test_two_instances_started_together_both_work(self):
         runs = [self.program.start(), self.program.start()]
