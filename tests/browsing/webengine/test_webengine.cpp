@@ -32,8 +32,9 @@ TEST(DownloadFailure, EveryReasonTheEngineNamesIsOneOfTheCores)
 {
     using Request = QWebEngineDownloadRequest;
     for (const auto& [reason, name] : valuesOf<Request::DownloadInterruptReason>()) {
-        if (reason != Request::NoReason)
+        if (reason != Request::NoReason) {
             EXPECT_NE(webengine::downloads::failureOf(reason), page::DownloadFailure::Unknown) << name;
+        }
     }
     EXPECT_EQ(webengine::downloads::failureOf(Request::FileNoSpace), page::DownloadFailure::NoSpace);
     EXPECT_EQ(webengine::downloads::failureOf(Request::NetworkTimeout), page::DownloadFailure::NetworkTimeout);
