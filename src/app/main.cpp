@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/arguments.h"
+#include "browsing/languages.h"
 #ifdef SORVANE_ENGINE_WEBKITGTK
 #include "browsing/webkitgtk/engine.h"
 namespace engine = browsing::webkitgtk;
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     // A Chinese browser whatever the system's locale: the engine's own pages and the
     // language pages are asked in follow this.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    browsing::preferSimplifiedChineseShapes();
     engine::beforeApplication();
     QApplication application(qtArgc, qtArgv);
     engine::afterApplication();

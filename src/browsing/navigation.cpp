@@ -7,10 +7,13 @@
 #include "platform/platform.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace browsing {
 
@@ -88,12 +91,37 @@ QString defaultEntry(const QString& type)
 
 }  // namespace
 
+bool StartLimit::allow(qint64 nowMs)
+{
+    if (nowMs < m_since)
+        m_since = nowMs;  // a clock that went back: count from now
+    const qint64 refills = (nowMs - m_since) / kEachMs;
+    if (refills > 0) {
+        m_left = static_cast<int>(std::min<qint64>(kAtOnce, m_left + refills));
+        m_since += refills * kEachMs;
+    }
+    if (m_left == 0)
+        return false;
+    if (m_left == kAtOnce)
+        m_since = nowMs;
+    --m_left;
+    return true;
+}
+
 void openInDefaultBrowser(const QUrl& address)
 {
     if (windowOpener(defaultEntry(handlerType(address))) == WindowOpener::Desktop) {
         QDesktopServices::openUrl(address);
         return;
     }
+    static StartLimit limit;
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    if (!limit.allow(clock.elapsed()))
+        return;
     const QByteArray executable = (paths::programDirectory() + u'/' + paths::executableName()).toUtf8();
     const QByteArray argument = address.toEncoded();
     platform::CreateProcessA(executable.constData(), argument.constData());

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -44,7 +45,7 @@ bool newWindowRedirect(WebView& view);
 // A window the engine opens on its own goes to the desktop's default browser. When that is
 // this program, the desktop would only start another instance, through our desktop entry
 // (perhaps another installed copy, with other files): this copy is started with the address
-// instead, without asking the desktop again.
+// instead, without asking the desktop again, and only a few times a second.
 enum class WindowOpener { Desktop, OwnInstance };
 // By the desktop entry that is the default application for the address.
 WindowOpener windowOpener(const QString& defaultEntry);
@@ -52,5 +53,19 @@ WindowOpener windowOpener(const QString& defaultEntry);
 // file the file's own type.
 QString handlerType(const QUrl& address);
 void openInDefaultBrowser(const QUrl& address);
+
+// How often this program starts instances of its own for windows: a few at once, then one a
+// second, so that a page whose every click opens a window cannot start them without end.
+class StartLimit {
+public:
+    static constexpr int kAtOnce = 3;
+    static constexpr qint64 kEachMs = 1000;
+    // Whether a start at `nowMs` (a monotonic clock) may go ahead; it counts if so.
+    bool allow(qint64 nowMs);
+
+private:
+    int m_left = kAtOnce;
+    qint64 m_since = 0;  // when the count was last refilled
+};
 
 }  // namespace browsing

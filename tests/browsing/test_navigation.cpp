@@ -140,4 +140,37 @@ INSTANTIATE_TEST_SUITE_P(
                     HandlerCase{QUrl(QStringLiteral("file:///nowhere/page.html")), QStringLiteral("text/html")},
                     HandlerCase{QUrl(QStringLiteral("file:///nowhere/page.xhtml")), QStringLiteral("application/xhtml+xml")}));
 
+// Starts of our own instance for windows, as a page that opens one at every click asks for
+// them: a few at once, then one a second.
+struct StartCase {
+    const char* what;
+    std::vector<qint64> at;     // when each start is asked for, in milliseconds
+    std::vector<bool> allowed;  // and whether it goes ahead
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.what; }
+
+class StartLimitTest : public testing::TestWithParam<StartCase> {};
+
+TEST_P(StartLimitTest, AllowsAFewAtOnceThenOneASecond)
+{
+    browsing::StartLimit limit;
+    std::vector<bool> allowed;
+    for (qint64 at : GetParam().at)
+        allowed.push_back(limit.allow(at));
+    EXPECT_EQ(allowed, GetParam().allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, StartLimitTest,
+    testing::Values(StartCase{"one", {5000}, {true}},
+                    StartCase{"ten at once", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                              {true, true, true, false, false, false, false, false, false, false}},
+                    StartCase{"a click every tenth of a second", {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100},
+                              {true, true, true, false, false, false, false, false, false, false, true, false}},
+                    StartCase{"one a second all along", {0, 1000, 2000, 3000, 4000}, {true, true, true, true, true}},
+                    StartCase{"a pause fills it up again, no further", {0, 1, 2, 60000, 60001, 60002, 60003},
+                              {true, true, true, true, true, true, false}},
+                    StartCase{"a clock that goes back", {10000, 10001, 10002, 5, 6}, {true, true, true, false, false}}));
+
 }  // namespace

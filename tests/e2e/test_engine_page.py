@@ -1,5 +1,5 @@
 """What a page can ask of the engine: script dialogs, a file to upload, a permission, full
-screen, a window of its own; what the user asks of the page: its context menu, find in page
+screen, a window of its own (only at a click); what the user asks of the page: its context menu, find in page
 and drags onto the address box; and a page whose process died."""
 
 import os
@@ -75,7 +75,9 @@ class PageRequests(E2ETest):
             "/drag": html("Drag", DRAG),
             "/dragged-link": html("Dragged link"),
             "/dragged-text": html("Dragged text"),
-            "/opener": html("Opener", "<script>window.open('/elsewhere')</script>"),
+            "/opener": html("Opener", "<script>for (let i = 0; i < 5; ++i) window.open('/elsewhere')</script>"),
+            "/blank": html("Blank", f"<a href='/elsewhere' target=_blank style='{FILL}'>a new window 新窗口</a>"),
+            "/elsewhere": html("Elsewhere"),
         })
         self.addCleanup(self.site.close)
         self.program.write("浏览器.ini", f"[SZ]\r\nzy={self.site.url('/')}\r\n")
@@ -172,7 +174,9 @@ class PageRequests(E2ETest):
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 
-    def test_window_open_goes_to_the_desktops_browser_silently(self):
+    def stand_in_browser(self):
+        """The desktop's browser, a stand-in of ours that notes what it is asked to open, and
+        the environment that makes it the one the program starts."""
         tools = os.path.join(self.program.root, "tools")
         os.makedirs(tools)
         opened = os.path.join(self.program.root, "opened.txt")
@@ -180,17 +184,34 @@ class PageRequests(E2ETest):
         with open(opener, "w") as f:
             f.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" >> '{opened}'\n")
         os.chmod(opener, stat.S_IRWXU)
-        run = self.start(PATH=tools + os.pathsep + os.environ["PATH"])
+        return opened, {"PATH": tools + os.pathsep + os.environ["PATH"]}
+
+    def test_a_page_opens_no_window_by_itself(self):
+        opened, env = self.stand_in_browser()
+        run = self.start(**env)
         windows = set(run.windows())
         self.open(run, "/opener", "Opener")
-        def asked():
-            with open(opened) as f:
-                text = f.read()
-            return text if text.endswith("\n") else None
-        wait_for(lambda: os.path.exists(opened) and asked(), 20, what="the desktop's browser to be asked")
-        self.assertEqual(asked().split(), [self.site.url("/elsewhere")])
+        # Nothing comes of the five windows the page asked for while it loaded: there is no
+        # event to wait for, so the page gets time to ask again.
+        time.sleep(3)
+        self.assertFalse(os.path.exists(opened), "the desktop's browser was started")
         self.assertNotIn("/elsewhere", self.site.paths())
         self.assertEqual(set(run.windows()), windows)
+        self.assertEqual(run.title(), "Opener")
+        run.key("ctrl+q")
+        self.assertEqual(run.wait_exit(), 0)
+
+    def test_a_link_to_a_new_window_clicked_opens_once(self):
+        opened, env = self.stand_in_browser()
+        run = self.start(**env)
+        self.open(run, "/blank", "Blank")
+        run.click_page()
+        # The address on the status bar goes into this window.
+        run.wait_title("Elsewhere")
+        # And it opens nowhere else: a second load or the desktop's browser would follow at once.
+        time.sleep(2)
+        self.assertEqual(self.site.paths().count("/elsewhere"), 1)
+        self.assertFalse(os.path.exists(opened), "the desktop's browser was started")
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 

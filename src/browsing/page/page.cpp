@@ -4,11 +4,13 @@
 #include "browsing/navigation.h"
 #include "browsing/page/decisions.h"
 #include "browsing/page/dialogs.h"
+#include "browsing/page/errorpage.h"
 #include "browsing/page/findbar.h"
 #include "browsing/page/fullscreen.h"
 #include "browsing/site.h"
 
 #include <QAction>
+#include <QPalette>
 #include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +23,19 @@ namespace {
 
 // Text-size levels 0..4 as zoom factors.
 constexpr std::array<double, 5> kZoom = {0.75, 0.875, 1.0, 1.25, 1.5};
+
+// How long a load waits for its server's answer before it is given up as timed out: a
+// server that takes the connection and never answers would otherwise leave the page
+// loading without end.
+constexpr int kAnswerWaitMs = 30'000;
+
+// The window's colours, for a page of our own.
+Look lookOf(const QWidget* widget)
+{
+    const QPalette palette = widget->palette();
+    return {palette.color(QPalette::Window).name(), palette.color(QPalette::WindowText).name(),
+            palette.color(QPalette::Highlight).name(), palette.color(QPalette::HighlightedText).name()};
+}
 
 }  // namespace
 
@@ -45,6 +60,10 @@ Page::Page(std::unique_ptr<Port> port, QWidget* parent)
 
     // The engine reports loads of the main frame only; a script in every frame reports the others.
     m_port->addScript(frames::reportingScript(m_framePrefix, m_port->messenger()));
+
+    m_waiting.setSingleShot(true);
+    m_waiting.setInterval(kAnswerWaitMs);
+    QObject::connect(&m_waiting, &QTimer::timeout, m_box, [this] { waitedTooLong(); });
 }
 
 Page::~Page()
@@ -62,19 +81,34 @@ Page::~Page()
 
 void Page::navigate(const QString& address)
 {
-    if (!address.trimmed().isEmpty())
-        m_port->load(address);
+    if (address.trimmed().isEmpty())
+        return;
+    m_failedAddress.clear();
+    m_port->load(address);
 }
 
 void Page::command(Command command)
 {
     switch (command) {
-    case Forward: m_port->goForward(); break;
-    case Back: m_port->goBack(); break;
+    case Forward:
+        m_failedAddress.clear();
+        m_port->goForward();
+        break;
+    case Back:
+        m_failedAddress.clear();
+        m_port->goBack();
+        break;
     case EngineHome: navigate(initialAddress()); break;
-    case Refresh: m_port->reload(); break;
+    case Refresh:
+        // The page of our own in place of one that failed: that one again.
+        if (!m_failedAddress.isEmpty())
+            navigate(std::exchange(m_failedAddress, {}));
+        else
+            m_port->reload();
+        break;
     case Stop:
         m_stopped = true;
+        m_waiting.stop();
         m_port->stop();
         break;
     case SaveAs: if (hasDocument()) m_port->savePage(); break;
@@ -108,6 +142,7 @@ void Page::loadStarted()
 {
     m_lastPercent = -1;
     m_stopped = false;
+    m_waiting.start();
     raiseLoadStarted();
 }
 
@@ -121,6 +156,7 @@ void Page::loadProgressed(int percent)
 
 void Page::loadCommitted()
 {
+    m_waiting.stop();
     m_committedAddress = m_port->encodedAddress();
     historyChanged();
     raiseNavigationCompleted(m_port->address());
@@ -132,9 +168,23 @@ void Page::loadFinished()
     raiseDocumentComplete(m_port->address());
 }
 
-bool Page::loadFailed(const QString&, LoadFailure)
+// The engine's own words for a failed load are its network library's, untranslated: the
+// page of our own says in Chinese what went wrong.
+bool Page::loadFailed(const QString& address, LoadFailure why)
 {
-    return false;
+    m_waiting.stop();
+    if (address.isEmpty())
+        return false;
+    m_failedAddress = address;
+    m_port->showPageOfOwn(errorPage(QUrl(address).toString(), why, lookOf(m_box)), address);
+    return true;
+}
+
+void Page::waitedTooLong()
+{
+    const QString address = m_port->loadingAddress();
+    m_port->stop();
+    loadFailed(address, LoadFailure::TimedOut);
 }
 
 void Page::linkHovered(const QString& link)
@@ -182,9 +232,11 @@ void Page::offerReload()
         navigate(m_committedAddress);
 }
 
-bool Page::newWindowRequested(bool)
+// A window a page asks for by itself, not at a click or a key, opens nowhere: as the
+// desktop's browser, each would start another instance that loads the same page again.
+bool Page::newWindowRequested(bool userGesture)
 {
-    return raiseNewWindowRequested();
+    return userGesture && raiseNewWindowRequested();
 }
 
 bool Page::fullScreenRequested(bool on)

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -72,6 +73,8 @@ private:
     // Not while the page is away on the whole screen.
     bool printable() const;
     void find(const QString& text, bool backward);
+    // A load that has had no answer from its server for too long is given up.
+    void waitedTooLong();
     void leaveFullScreen();
     void offerReload();
     void runMenuItem(MenuItem item);
@@ -100,6 +103,10 @@ private:
     QString m_hoveredLink;
     // The last address the page committed to: the engine may forget it with a process that died.
     QString m_committedAddress;
+    // Runs from a load's start until its server answers.
+    QTimer m_waiting;
+    // The address whose load failed while the page of our own says so; 刷新 loads it again.
+    QString m_failedAddress;
 
     // The search in the find bar: its text and the active match of how many.
     QString m_findText;

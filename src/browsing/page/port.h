@@ -115,7 +115,8 @@ public:
     virtual void loadProgressed(int percent) = 0;
     virtual void loadCommitted() = 0;
     virtual void loadFinished() = 0;
-    // The main frame's load failed; true when the core shows a page of its own for it.
+    // The main frame's load of `address` (as the engine holds it) failed; true when the core
+    // shows a page of its own for it.
     virtual bool loadFailed(const QString& address, LoadFailure why) = 0;
     virtual void titleChanged(const QString& title) = 0;
     virtual void linkHovered(const QString& link) = 0;
@@ -125,7 +126,8 @@ public:
     // The process that showed the page ended without being asked to.
     virtual void pageProcessEnded() = 0;
 
-    // What the page does. A window it asks for: true lets it open outside the program.
+    // What the page does. A window it asks for, at a user's click or key or by itself: true
+    // lets it open outside the program.
     virtual bool newWindowRequested(bool userGesture) = 0;
     // True when the core takes (or gives back) the whole screen for the page.
     virtual bool fullScreenRequested(bool on) = 0;
@@ -172,6 +174,8 @@ public:
     virtual QString address() const = 0;
     virtual QString encodedAddress() const = 0;
     virtual QString title() const = 0;
+    // The address a load that has not committed yet is for, as the engine holds it.
+    virtual QString loadingAddress() const = 0;
 
     // Finds `text`; `again` steps from the active match. The answer comes through found().
     virtual void find(const QString& text, bool backward, bool again) = 0;

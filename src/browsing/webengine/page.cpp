@@ -60,6 +60,8 @@ bool Page::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
     return m_reports().navigationRequested(url.toString());
 }
 
+// The engine asks only for a window a user's click or key asked for: it refuses those a page
+// asks for by itself.
 QWebEnginePage* Page::createWindow(WebWindowType)
 {
     if (!m_reports().newWindowRequested(true))

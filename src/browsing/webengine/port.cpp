@@ -3,6 +3,7 @@
 #include "browsing/webengine/contextmenu.h"
 #include "browsing/webengine/downloads.h"
 #include "browsing/webengine/engine.h"
+#include "browsing/webengine/failures.h"
 #include "browsing/webengine/page.h"
 #include "browsing/webengine/permissions.h"
 #include "browsing/webengine/profile.h"
@@ -16,11 +17,13 @@
 #include <QPageRanges>
 #include <QPointer>
 #include <QPrinter>
+#include <QTimer>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
@@ -71,6 +74,7 @@ public:
     QString address() const override { return m_page->url().toString(); }
     QString encodedAddress() const override { return QString::fromLatin1(m_page->url().toEncoded()); }
     QString title() const override { return m_page->title(); }
+    QString loadingAddress() const override { return m_loading; }
     void find(const QString& text, bool backward, bool) override;
     void endFind() override { m_page->findText(QString()); }
     QByteArray printToPdf(const QPageLayout& layout, const QPageRanges& ranges) override;
@@ -79,7 +83,7 @@ public:
     QString messenger() const override { return QStringLiteral("console.log"); }
     void addScript(const QString& source) override;
     void runScript(const QString& source) override { m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld); }
-    void showPageOfOwn(const QString& html, const QString& address) override { m_page->setHtml(html, QUrl(address)); }
+    void showPageOfOwn(const QString& html, const QString& address) override;
     QWidget* enterFullScreen() override;
     void leaveFullScreen() override;
     void exitFullScreen() override { m_page->triggerAction(QWebEnginePage::ExitFullScreen); }
@@ -91,6 +95,7 @@ public:
 private:
     void wire();
     void urlChanged();
+    void loadingChanged(const QWebEngineLoadingInfo& loading);
     void fullScreenRequested(QWebEngineFullScreenRequest request);
     void menuRequested(QWebEngineView* view, const QPoint& position);
     void logIn(const QUrl& url, QAuthenticator* authenticator, const QString& proxyHost);
@@ -105,6 +110,8 @@ private:
     // The second view that shows the page on the whole screen; its window owns it.
     QPointer<QWebEngineView> m_fullScreenView;
     double m_zoom = 1.0;
+    // The engine keeps the page's address until a new one commits: the one a load is for.
+    QString m_loading;
 };
 
 EnginePort::EnginePort()
@@ -136,6 +143,7 @@ void EnginePort::wire()
     QObject::connect(page, &QWebEnginePage::loadStarted, context, [this] { reports().loadStarted(); });
     QObject::connect(page, &QWebEnginePage::loadProgress, context, [this](int percent) { reports().loadProgressed(percent); });
     QObject::connect(page, &QWebEnginePage::loadFinished, context, [this] { reports().loadFinished(); });
+    QObject::connect(page, &QWebEnginePage::loadingChanged, context, [this](const QWebEngineLoadingInfo& loading) { loadingChanged(loading); });
     QObject::connect(page, &QWebEnginePage::linkHovered, context, [this](const QString& url) { reports().linkHovered(url); });
     QObject::connect(page, &QWebEnginePage::titleChanged, context, [this](const QString& title) { reports().titleChanged(title); });
     QObject::connect(page->action(QWebEnginePage::Back), &QAction::enabledChanged, context, [this] { reports().historyChanged(); });
@@ -169,6 +177,23 @@ void EnginePort::urlChanged()
     if (!qFuzzyCompare(m_page->zoomFactor(), m_zoom))
         m_page->setZoomFactor(m_zoom);
     reports().loadCommitted();
+}
+
+void EnginePort::loadingChanged(const QWebEngineLoadingInfo& loading)
+{
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        m_loading = QString::fromLatin1(loading.url().toEncoded());
+    if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+        return;
+    if (const std::optional<page::LoadFailure> why = failureOf(loading.errorDomain(), loading.errorCode()))
+        reports().loadFailed(QString::fromLatin1(loading.url().toEncoded()), *why);
+}
+
+// Once the engine's report of the failure has returned: not a new load from inside the
+// engine's own navigation callbacks.
+void EnginePort::showPageOfOwn(const QString& html, const QString& address)
+{
+    QTimer::singleShot(0, m_view, [this, html, address] { m_page->setHtml(html, QUrl::fromEncoded(address.toLatin1())); });
 }
 
 void EnginePort::setZoom(double factor)

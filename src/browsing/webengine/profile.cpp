@@ -1,5 +1,6 @@
 #include "browsing/webengine/profile.h"
 
+#include "browsing/languages.h"
 #include "browsing/page/notification.h"
 #include "browsing/profile.h"
 
@@ -37,6 +38,12 @@ void configure(QWebEngineProfile* profile)
     settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, true);
     // The built-in PDF viewer is a plugin: without it PDF files can only be downloaded.
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    // A window asked for without a click or a key is not opened; the engine asks for the others.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // A page that cannot be loaded is ours to explain, in Chinese.
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    // Asked in Chinese first whatever the locale.
+    profile->setHttpAcceptLanguage(QString::fromLatin1(acceptLanguage(pageLanguages(systemLanguages()))));
     profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     profile->setNotificationPresenter(present);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)

@@ -1,5 +1,6 @@
 #include "browsing/webkitgtk/context.h"
 
+#include "browsing/languages.h"
 #include "browsing/profile.h"
 
 #include <QDir>
@@ -155,6 +156,15 @@ WebKitWebContext* makeContext()
     if (foldersAreFolders(lent) && usable)
         webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    // Asked in Chinese first whatever the locale; navigator.language says the same.
+    QList<QByteArray> languages;
+    for (const QString& language : pageLanguages(systemLanguages()))
+        languages.append(language.toLatin1());
+    std::vector<const char*> names;
+    for (const QByteArray& language : std::as_const(languages))
+        names.push_back(language.constData());
+    names.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(context, names.data());
     return context;
 }
 

@@ -46,34 +46,6 @@ void on(gpointer instance, const char* signal, Handler handler, Self* self)
     g_signal_connect(instance, signal, G_CALLBACK(+handler), self);
 }
 
-// Why the main frame's load failed, in the core's terms; nothing for a load that was only
-// cancelled or handed on (to a download, say).
-std::optional<page::LoadFailure> failureOf(const GError* error)
-{
-    using page::LoadFailure;
-    if (!error || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
-        || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) || error->domain == WEBKIT_POLICY_ERROR
-        || error->domain == WEBKIT_PLUGIN_ERROR || error->domain == WEBKIT_DOWNLOAD_ERROR)
-        return std::nullopt;
-    if (error->domain == G_RESOLVER_ERROR)
-        return LoadFailure::HostNotFound;
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
-        return LoadFailure::FileNotFound;
-    if (error->domain == G_IO_ERROR) {
-        switch (error->code) {
-        case G_IO_ERROR_CONNECTION_REFUSED: return LoadFailure::ConnectionRefused;
-        case G_IO_ERROR_TIMED_OUT: return LoadFailure::TimedOut;
-        case G_IO_ERROR_NETWORK_UNREACHABLE:
-        case G_IO_ERROR_HOST_UNREACHABLE: return LoadFailure::NetworkDown;
-        case G_IO_ERROR_NOT_FOUND: return LoadFailure::FileNotFound;
-        default: break;
-        }
-    }
-    if (error->domain == G_TLS_ERROR)
-        return LoadFailure::CertificateRefused;
-    return LoadFailure::Other;
-}
-
 // The engine behind the page core: a WebKitWebView in a GTK plug inside the Qt window.
 class GtkPort final : public page::Port {
 public:
@@ -94,6 +66,8 @@ public:
     QString address() const override { return QUrl(encodedAddress()).toString(); }
     QString encodedAddress() const override { return fromUtf8(webkit_web_view_get_uri(m_view)); }
     QString title() const override { return fromUtf8(webkit_web_view_get_title(m_view)); }
+    // The engine holds the address of a load in progress as the page's.
+    QString loadingAddress() const override { return encodedAddress(); }
     void find(const QString& text, bool backward, bool again) override;
     void endFind() override { webkit_find_controller_search_finish(webkit_web_view_get_find_controller(m_view)); }
     QByteArray printToPdf(const QPageLayout& layout, const QPageRanges&) override { return printing::pdf(m_view, layout); }
@@ -172,7 +146,8 @@ void GtkPort::configure()
     // A page that names no character set is taken to be in the code page of the program's users.
     webkit_settings_set_default_charset(settings, "GBK");
     webkit_settings_set_enable_fullscreen(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    // A window asked for without a click or a key is not opened (see newWindow).
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_hardware_acceleration_policy(
         settings, context::accelerationFor(context::hasRenderNode()) == context::Acceleration::Never
                       ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
@@ -274,7 +249,7 @@ void GtkPort::stop()
 
 bool GtkPort::loadFailed(WebKitLoadEvent event, const char* uri, const GError* error)
 {
-    const Failure failure {event == WEBKIT_LOAD_STARTED, g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED),
+    const Failure failure {event == WEBKIT_LOAD_STARTED, g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) != FALSE,
                            m_stopped, QByteArray(uri)};
     if (loadAgain(m_loadAgain, failure)) {
         QTimer::singleShot(0, content(), [this, address = failure.address] {
@@ -282,8 +257,8 @@ bool GtkPort::loadFailed(WebKitLoadEvent event, const char* uri, const GError* e
         });
         return true;
     }
-    const std::optional<page::LoadFailure> why = failureOf(error);
-    return why && reports().loadFailed(QUrl(fromUtf8(uri)).toString(), *why);
+    const std::optional<page::LoadFailure> why = loadFailureOf(error);
+    return why && reports().loadFailed(fromUtf8(uri), *why);
 }
 
 bool GtkPort::certificateFailed(const char* uri, GTlsCertificate* certificate, GTlsCertificateFlags errors)
@@ -401,6 +376,32 @@ QByteArray engineAddress(const QString& address)
     if (!url.scheme().isEmpty() && text.startsWith(url.scheme() + u':', Qt::CaseInsensitive))
         return text.toUtf8();
     return url.toEncoded();
+}
+
+std::optional<page::LoadFailure> loadFailureOf(const GError* error)
+{
+    using page::LoadFailure;
+    if (!error || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)
+        || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) || error->domain == WEBKIT_POLICY_ERROR
+        || error->domain == WEBKIT_PLUGIN_ERROR || error->domain == WEBKIT_DOWNLOAD_ERROR)
+        return std::nullopt;
+    if (error->domain == G_RESOLVER_ERROR)
+        return LoadFailure::HostNotFound;
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
+        return LoadFailure::FileNotFound;
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+        case G_IO_ERROR_CONNECTION_REFUSED: return LoadFailure::ConnectionRefused;
+        case G_IO_ERROR_TIMED_OUT: return LoadFailure::TimedOut;
+        case G_IO_ERROR_NETWORK_UNREACHABLE:
+        case G_IO_ERROR_HOST_UNREACHABLE: return LoadFailure::NetworkDown;
+        case G_IO_ERROR_NOT_FOUND: return LoadFailure::FileNotFound;
+        default: break;
+        }
+    }
+    if (error->domain == G_TLS_ERROR)
+        return LoadFailure::CertificateRefused;
+    return LoadFailure::Other;
 }
 
 bool loadAgain(LoadAgain& state, const Failure& failure)

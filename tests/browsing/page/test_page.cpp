@@ -57,6 +57,7 @@ public:
     QString address() const override { return location; }
     QString encodedAddress() const override { return location; }
     QString title() const override { return titleText; }
+    QString loadingAddress() const override { return location; }
     void find(const QString& text, bool backward, bool again) override
     {
         log.append(QStringLiteral("find %1%2%3").arg(text, backward ? QStringLiteral(" back") : QString(),
@@ -156,6 +157,31 @@ TEST(PageLoads, TheEnginesReportsBecomeTheTenEvents)
                                            QStringLiteral("7 标题"), QStringLiteral("6 http://127.0.0.1/b"),
                                            QStringLiteral("3 100"), QStringLiteral("4"),
                                            QStringLiteral("5 http://127.0.0.1/a"), QStringLiteral("9")}));
+}
+
+TEST(PageLoads, AWindowAPageAsksForByItselfOpensNowhere)
+{
+    Fixture f;
+    EXPECT_FALSE(f.engine().newWindowRequested(false));
+    EXPECT_TRUE(f.heard.events.isEmpty()) << "the window's handler is not even asked";
+    EXPECT_FALSE(f.engine().newWindowRequested(true));  // the handler's answer
+    EXPECT_EQ(f.heard.events, QStringList{QStringLiteral("9")});
+}
+
+TEST(PageLoads, AFailedLoadShowsAPageOfOurOwnAndRefreshTriesTheAddressAgain)
+{
+    Fixture f;
+    const QString address = QStringLiteral("http://127.0.0.1:9/%E4%B8%AD?a=<b>");
+    EXPECT_TRUE(f.engine().loadFailed(address, page::LoadFailure::ConnectionRefused));
+    EXPECT_EQ(f.port->log.last(), QStringLiteral("own page ") + address);
+    f.page.command(browsing::Refresh);
+    EXPECT_EQ(f.port->log.last(), QStringLiteral("load ") + address);
+    // Once the user has gone elsewhere, 刷新 reloads what the engine shows.
+    EXPECT_TRUE(f.engine().loadFailed(address, page::LoadFailure::HostNotFound));
+    f.page.navigate(QStringLiteral("http://127.0.0.1/elsewhere"));
+    f.page.command(browsing::Refresh);
+    EXPECT_EQ(f.port->log.last(), QStringLiteral("reload"));
+    EXPECT_FALSE(f.engine().loadFailed(QString(), page::LoadFailure::Other)) << "no address, nothing to say";
 }
 
 TEST(PageLoads, AStoppedLoadNeverReachesAHundred)

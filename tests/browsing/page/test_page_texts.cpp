@@ -3,6 +3,7 @@
 // failed downloads, and the filters of a file chooser.
 #include "browsing/page/contextmenu.h"
 #include "browsing/page/downloads.h"
+#include "browsing/page/errorpage.h"
 #include "browsing/page/findbar.h"
 #include "browsing/page/texts.h"
 
@@ -400,3 +401,35 @@ INSTANTIATE_TEST_SUITE_P(Filters, UploadFilters, testing::Values(
     FilterCase{"a path", {QStringLiteral("../etc/passwd")}, {}},
     FilterCase{"a filter's own brackets", {QStringLiteral(".pdf) (*")}, {}},
     FilterCase{"a suffix too long", {QStringLiteral(".") + QString(40, u'x')}, {}}));
+
+struct ErrorCase {
+    page::LoadFailure why;
+    const char* address;
+    const char* what;
+};
+
+class ErrorPage : public testing::TestWithParam<ErrorCase> {};
+
+// The page says which address failed and why, in Chinese, and what the page holds of the
+// address is text, never markup.
+TEST_P(ErrorPage, NamesTheAddressAndWhatWentWrong)
+{
+    const ErrorCase& c = GetParam();
+    const QString html = page::errorPage(QString::fromUtf8(c.address), c.why, {});
+    EXPECT_TRUE(html.contains(QString::fromUtf8(c.what).toHtmlEscaped())) << html.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8(c.address).toHtmlEscaped())) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("刷新")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<script")));
+    EXPECT_EQ(html.count(QStringLiteral("<p")), 4) << "a tag from the address";
+}
+
+using page::LoadFailure;
+INSTANTIATE_TEST_SUITE_P(Failures, ErrorPage, testing::Values(
+    ErrorCase{LoadFailure::HostNotFound, "http://www.example.invalid/", "找不到服务器“www.example.invalid”。"},
+    ErrorCase{LoadFailure::ConnectionRefused, "http://127.0.0.1:9/a", "服务器“127.0.0.1”拒绝了连接。"},
+    ErrorCase{LoadFailure::TimedOut, "http://127.0.0.1:8080/", "服务器“127.0.0.1”太久没有响应。"},
+    ErrorCase{LoadFailure::NetworkDown, "https://example.com/", "电脑没有连接到网络。"},
+    ErrorCase{LoadFailure::CertificateRefused, "https://127.0.0.1:8443/", "“127.0.0.1”的安全证书没有被接受，网页没有打开。"},
+    ErrorCase{LoadFailure::FileNotFound, "file:///tmp/gone.html", "找不到文件“/tmp/gone.html”。"},
+    ErrorCase{LoadFailure::Other, "http://127.0.0.1/<script>alert(1)</script>", "无法连接到“127.0.0.1”。"},
+    ErrorCase{LoadFailure::Other, "http://<p>\"onload=x/%1", "“"}));

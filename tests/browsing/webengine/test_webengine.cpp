@@ -2,6 +2,7 @@
 // core's terms, one for each, so that the core has a text for every one.
 #include "browsing/webengine/certificates.h"
 #include "browsing/webengine/downloads.h"
+#include "browsing/webengine/failures.h"
 #include "browsing/webengine/permissions.h"
 
 #include <QMetaEnum>
@@ -72,3 +73,32 @@ TEST(Permission, EveryFeatureTheEngineNamesIsAPermissionOfItsOwn)
     EXPECT_EQ(webengine::permissions::permissionOf(Feature::Geolocation), page::Permission::Location);
     EXPECT_EQ(webengine::permissions::permissionOf(static_cast<Feature>(999)), page::Permission::Other);
 }
+
+struct LoadFailureCase {
+    QWebEngineLoadingInfo::ErrorDomain domain;
+    int code;
+    std::optional<page::LoadFailure> expected;
+};
+
+class LoadFailure : public testing::TestWithParam<LoadFailureCase> {};
+
+TEST_P(LoadFailure, IsOneTheCoreExplainsOrNoneForALoadThatWasOnlyCancelled)
+{
+    EXPECT_EQ(webengine::failureOf(GetParam().domain, GetParam().code), GetParam().expected)
+        << GetParam().domain << ' ' << GetParam().code;
+}
+
+using Domain = QWebEngineLoadingInfo;
+INSTANTIATE_TEST_SUITE_P(Failures, LoadFailure, testing::Values(
+    LoadFailureCase{Domain::ConnectionErrorDomain, -105, page::LoadFailure::HostNotFound},
+    LoadFailureCase{Domain::DnsErrorDomain, -800, page::LoadFailure::HostNotFound},
+    LoadFailureCase{Domain::ConnectionErrorDomain, -102, page::LoadFailure::ConnectionRefused},
+    LoadFailureCase{Domain::ConnectionErrorDomain, -118, page::LoadFailure::TimedOut},
+    LoadFailureCase{Domain::ConnectionErrorDomain, -106, page::LoadFailure::NetworkDown},
+    LoadFailureCase{Domain::CertificateErrorDomain, -202, page::LoadFailure::CertificateRefused},
+    LoadFailureCase{Domain::InternalErrorDomain, -6, page::LoadFailure::FileNotFound},
+    LoadFailureCase{Domain::ConnectionErrorDomain, -101, page::LoadFailure::Other},
+    LoadFailureCase{Domain::InternalErrorDomain, -3, std::nullopt},
+    LoadFailureCase{Domain::InternalErrorDomain, -20, std::nullopt},
+    LoadFailureCase{Domain::HttpStatusCodeDomain, 404, std::nullopt},
+    LoadFailureCase{Domain::NoErrorDomain, 0, std::nullopt}));

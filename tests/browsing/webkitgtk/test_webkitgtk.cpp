@@ -15,9 +15,11 @@
 #include <QWidget>
 
 #include <gdk/gdk.h>
+#include <webkit2/webkit2.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace webkitgtk = browsing::webkitgtk;
 
@@ -122,6 +124,39 @@ TEST(LoadAgain, AtMostThreeTimesInARowForOneAddress)
     // Another address starts its own count.
     EXPECT_TRUE(webkitgtk::loadAgain(state, {true, true, false, "https://127.0.0.1:8444/"}));
 }
+
+struct GErrorCase {
+    const char* what;
+    GQuark domain;
+    int code;
+    std::optional<browsing::page::LoadFailure> expected;
+};
+
+void PrintTo(const GErrorCase& c, std::ostream* out) { *out << c.what; }
+
+class LoadFailureOf : public testing::TestWithParam<GErrorCase> {};
+
+TEST_P(LoadFailureOf, IsOneTheCoreExplainsOrNoneForALoadThatWasOnlyCancelled)
+{
+    GError* error = g_error_new_literal(GetParam().domain, GetParam().code, "engine's words");
+    EXPECT_EQ(webkitgtk::loadFailureOf(error), GetParam().expected);
+    g_error_free(error);
+}
+
+using browsing::page::LoadFailure;
+INSTANTIATE_TEST_SUITE_P(Errors, LoadFailureOf, testing::Values(
+    GErrorCase{"no such host", G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, LoadFailure::HostNotFound},
+    GErrorCase{"no name server", G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE, LoadFailure::HostNotFound},
+    GErrorCase{"refused", G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, LoadFailure::ConnectionRefused},
+    GErrorCase{"timed out", G_IO_ERROR, G_IO_ERROR_TIMED_OUT, LoadFailure::TimedOut},
+    GErrorCase{"no network", G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, LoadFailure::NetworkDown},
+    GErrorCase{"no file", WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST, LoadFailure::FileNotFound},
+    GErrorCase{"a TLS failure", G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, LoadFailure::CertificateRefused},
+    GErrorCase{"an unknown scheme", WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, LoadFailure::Other},
+    GErrorCase{"cancelled by the engine", WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, std::nullopt},
+    GErrorCase{"cancelled", G_IO_ERROR, G_IO_ERROR_CANCELLED, std::nullopt},
+    GErrorCase{"handed to a download", WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
+               std::nullopt}));
 
 // A window with a menu bar, as the program's: an enabled and a disabled accelerator, and a
 // menu with a mnemonic.

@@ -13,11 +13,11 @@ from harness import wait_for, xdotool
 
 
 class Site:
-    """Serves `routes` (path -> function(handler) that answers) and records every request as
-    (path, headers). With `certificate` ((cert file, key file)) it speaks TLS only; failed
+    """Serves `routes` (path -> function(handler) that answers) on `port` (any free one by
+    default) and records every request as (path, headers). With `certificate` ((cert file, key file)) it speaks TLS only; failed
     handshakes are counted, since a client that refuses the certificate sends no request."""
 
-    def __init__(self, routes, certificate=None):
+    def __init__(self, routes, certificate=None, port=0):
         self.routes = dict(routes)
         self.requests = []
         self.handshakes_failed = 0
@@ -61,7 +61,7 @@ class Site:
             def handle_error(self, request, client_address):
                 pass  # refused handshakes and cut connections are part of the tests
 
-        self.httpd = Server(("127.0.0.1", 0), Handler)
+        self.httpd = Server(("127.0.0.1", port), Handler)
         self.port = self.httpd.server_address[1]
         self.scheme = "https" if certificate else "http"
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
