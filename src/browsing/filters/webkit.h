@@ -1,0 +1,50 @@
+#pragma once
+// The rules as WebKit's content blocker JSON, for WebKitGTK's WebKitUserContentFilterStore.
+// An exception (ignore-previous-rules) undoes only the rules before it in the same filter,
+// and a list's exception must undo every list's blocks: so the lists are not compiled one
+// by one. WebKit takes at most 150,000 rules in one filter, and EasyList with EasyPrivacy
+// make more; so the rules are cut into several filters, each followed by every exception
+// that may undo them (the exceptions appear in each).
+
+#include "browsing/filters/rules.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace filters {
+
+struct WebKitList {
+    int translated = 0;  // rules of the list that are in the JSON (some as two triggers)
+    std::map<std::string, int> skipped;  // reason -> rules WebKit's format cannot express
+};
+
+struct WebKitRules {
+    // JSON arrays, each for one filter of the store, all to be added to the page's content
+    // manager (none when there is nothing to block or hide).
+    std::vector<QByteArray> filters;
+    int triggers = 0;  // objects in all arrays together
+    std::vector<WebKitList> lists;  // one per Ruleset::lists entry
+};
+
+// WebKit refuses a filter of more rules.
+constexpr int kWebKitMaxTriggers = 150000;
+
+// The filters, in three kinds: generic hiding then its $generichide, $elemhide and $document
+// exceptions; each site's hiding then its $elemhide and $document exceptions; blocks then
+// the URL and $document exceptions.
+WebKitRules toWebKit(const Ruleset& rules, int maxTriggers = kWebKitMaxTriggers);
+
+// A filter's address pattern as WebKit's url-filter (a restricted regular expression:
+// no alternation, no counted repetition, no back references, ASCII only).
+QString webkitUrlFilter(const UrlRule& rule);
+
+// A regular expression filter rewritten into url-filters that together match what it
+// matches (`\d`, `{n,m}` and alternation spelt out); none when WebKit cannot take it.
+std::optional<QStringList> webkitRegexes(const QString& regex);
+
+}  // namespace filters
