@@ -279,7 +279,8 @@ Outcome readUrlFilter(QString text)
         rule.types = (positive ? positive : kDefaultTypes) & ~negative;
     if (rule.types == 0 && rule.pageFlags == 0)
         return skipped("no request type left");
-    if (rule.pattern.isEmpty() && !rule.regex && rule.types == kDefaultTypes && rule.domains.any()
+    if (!rule.regex && QString(rule.pattern).remove(u'*').isEmpty() && !rule.startAnchor && !rule.endAnchor
+        && rule.types == kDefaultTypes && rule.domains.any()
         && rule.party == Party::Any && !rule.exception)
         return malformed("a filter that blocks everything");
 
