@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 
 namespace filters {
 
@@ -74,6 +75,50 @@ bool wildcardMatch(std::string_view pattern, std::string_view text, std::size_t 
     }
 }
 
+// The longest text every match of a regular expression holds, outside any group or class,
+// in lower case; a cheap test that spares running the expression on most addresses.
+std::string requiredText(const QString& regex)
+{
+    std::string best, run;
+    int depth = 0;
+    bool alternation = false;
+    auto end = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    for (qsizetype i = 0; i < regex.size(); ++i) {
+        const char c = regex[i].toLatin1();
+        char literal = 0;
+        if (c == '\\' && i + 1 < regex.size()) {
+            const char next = regex[++i].toLatin1();
+            if (next && !std::isalnum(static_cast<unsigned char>(next)))
+                literal = next;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == '[') {
+            while (i + 1 < regex.size() && regex[i + 1] != u']')
+                i += regex[i + 1] == u'\\' ? 2 : 1;
+            ++i;
+        } else if (c == '|' && depth == 0) {
+            alternation = true;
+        } else if (depth == 0 && c && (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '-' || c == '_' || c == '=' || c == '&' || c == ':')) {
+            literal = c;
+        }
+        // A character that may repeat or be absent is no part of every match.
+        const bool quantified = i + 1 < regex.size() && QStringLiteral("?*{").contains(regex[i + 1]);
+        if (literal && depth == 0 && !quantified) {
+            run += char(std::tolower(static_cast<unsigned char>(literal)));
+        } else {
+            end();
+        }
+    }
+    end();
+    return alternation || best.size() < 3 ? std::string() : best;
+}
+
 }  // namespace
 
 // A request as the rules look at it.
@@ -124,7 +169,7 @@ struct Target {
 };
 
 struct Matcher::Rule {
-    std::string pattern;  // lower case unless matchCase
+    std::string pattern;  // lower case unless matchCase; for a regular expression, text every match holds
     std::shared_ptr<const QRegularExpression> regex;
     std::uint32_t types = 0;
     std::uint8_t pageFlags = 0;
@@ -179,6 +224,7 @@ Matcher::Matcher(const Ruleset& rules, Suffixes suffixes) : m_hiding(std::make_u
             // Compiled now, so that matching later only reads it, from any thread.
             regex->optimize();
             rule.regex = std::move(regex);
+            rule.pattern = requiredText(source.pattern);
         } else {
             rule.pattern = (source.matchCase ? source.pattern : source.pattern.toLower()).toStdString();
         }
@@ -267,9 +313,14 @@ Matcher::Matcher(const Ruleset& rules, Suffixes suffixes) : m_hiding(std::make_u
 
 Matcher::~Matcher() = default;
 
+int Matcher::ruleCount() const
+{
+    return int(m_rules.size());
+}
+
 bool Matcher::matches(const Rule& rule, const Target& target) const
 {
-    if (!(rule.types & target.type))
+    if (!(rule.types & target.type) && target.type != kAllTypes)
         return false;
     if (rule.party == Party::Third && !target.thirdParty)
         return false;
@@ -282,6 +333,8 @@ bool Matcher::matches(const Rule& rule, const Target& target) const
         && std::none_of(rule.include.begin(), rule.include.end(), [&](const std::string& site) { return under(target.pageHost, site); }))
         return false;
     if (rule.regex) {
+        if (!rule.pattern.empty() && target.lower.find(rule.pattern) == std::string::npos)
+            return false;
         if (target.text.isEmpty())
             target.text = QString::fromLatin1(target.url);
         return rule.regex->match(target.text).hasMatch();
@@ -332,16 +385,13 @@ std::uint8_t Matcher::pageFlags(const QUrl& page, const QString& pageSite) const
     if (page.isEmpty() || m_pageExceptions.empty())
         return 0;
     Target target(page);
-    target.type = kAllTypes;
+    target.type = kAllTypes;  // a page exception's own types do not limit it
     target.pageHost = page.host(QUrl::EncodeUnicode).toLower().toStdString();
     target.thirdParty = m_suffixes.site(QString::fromStdString(target.pageHost)) != pageSite;
     std::uint8_t flags = 0;
-    for (const std::uint32_t r : m_pageExceptions) {
-        Rule probe = m_rules[r];
-        probe.types = kAllTypes;
-        if (matches(probe, target))
+    for (const std::uint32_t r : m_pageExceptions)
+        if (matches(m_rules[r], target))
             flags |= m_rules[r].pageFlags;
-    }
     return flags;
 }
 
