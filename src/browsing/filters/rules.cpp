@@ -137,6 +137,9 @@ Outcome readHiding(const QString& line, qsizetype at, qsizetype markerLength, bo
     if (at > 0)
         if (auto bad = readDomains(QStringView(line).left(at), u',', o.hide.domains))
             return *bad;
+    // "Shown everywhere but on these sites" undoes rules nobody can point to.
+    if (exception && !o.hide.domains.exclude.isEmpty())
+        return skipped("#@# exception with ~domain");
     return o;
 }
 

@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"redirect", "||googletagmanager.com/gtm.js$script,redirect=googletagmanager_gtm.js", "skipped: $redirect"},
         LineCase{"removeparam", "$removeparam=utm_source", "skipped: $removeparam"},
         LineCase{"unknown", "||example.com^$frobnicate", "skipped: unknown option"},
+        LineCase{"exception_but_on", "~example.com#@#.ad", "skipped: #@# exception with ~domain"},
         LineCase{"nothing_left", "||example.com^$script,~script", "skipped: no request type left"},
         // malformed, reported with the list's name and the line
         LineCase{"bad_regex", "/ads(/$script", "malformed: filters: t.txt:1: not a regular expression: missing closing parenthesis"},
