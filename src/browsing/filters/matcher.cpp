@@ -263,22 +263,23 @@ Matcher::Matcher(const Ruleset& rules, Suffixes suffixes) : m_hiding(std::make_u
             i = j;
         }
     }
-    for (std::size_t r = 0; r < m_rules.size(); ++r) {
-        const UrlRule& source = rules.urls[r];
-        if (source.exception && source.pageFlags)
-            m_pageExceptions.push_back(std::uint32_t(r));
-        if (!source.types)
-            continue;
-        Index& index = source.exception ? m_exceptions : m_blocks;
+    auto file = [&](Index& index, std::size_t r) {
         if (candidates[r].empty()) {
             index.untokened.push_back(std::uint32_t(r));
-            continue;
+            return;
         }
         const auto best = std::min_element(candidates[r].begin(), candidates[r].end(), [&](const auto& a, const auto& b) {
             const int fa = frequency[a.first], fb = frequency[b.first];
             return fa != fb ? fa < fb : a.second > b.second;
         });
         index.byToken[best->first].push_back(std::uint32_t(r));
+    };
+    for (std::size_t r = 0; r < m_rules.size(); ++r) {
+        const UrlRule& source = rules.urls[r];
+        if (source.exception && source.pageFlags)
+            file(m_pageExceptions, r);
+        if (source.types)
+            file(source.exception ? m_exceptions : m_blocks, r);
     }
 
     // Hiding: exceptions first, then the rules they leave.
@@ -382,16 +383,23 @@ bool Matcher::anyMatch(const Index& index, const Target& target) const
 
 std::uint8_t Matcher::pageFlags(const QUrl& page, const QString& pageSite) const
 {
-    if (page.isEmpty() || m_pageExceptions.empty())
+    if (page.isEmpty() || (m_pageExceptions.byToken.empty() && m_pageExceptions.untokened.empty()))
         return 0;
     Target target(page);
     target.type = kAllTypes;  // a page exception's own types do not limit it
     target.pageHost = page.host(QUrl::EncodeUnicode).toLower().toStdString();
     target.thirdParty = m_suffixes.site(QString::fromStdString(target.pageHost)) != pageSite;
     std::uint8_t flags = 0;
-    for (const std::uint32_t r : m_pageExceptions)
+    auto test = [&](std::uint32_t r) {
         if (matches(m_rules[r], target))
             flags |= m_rules[r].pageFlags;
+    };
+    for (const std::uint64_t token : target.tokens) {
+        const auto bucket = m_pageExceptions.byToken.find(token);
+        if (bucket != m_pageExceptions.byToken.end())
+            std::for_each(bucket->second.begin(), bucket->second.end(), test);
+    }
+    std::for_each(m_pageExceptions.untokened.begin(), m_pageExceptions.untokened.end(), test);
     return flags;
 }
 

@@ -63,12 +63,11 @@ private:
     bool anyMatch(const Index& index, const struct Target& target) const;
     bool matches(const Rule& rule, const struct Target& target) const;
     std::uint8_t pageFlags(const QUrl& page, const QString& pageSite) const;
-    void addToIndex(Index& index, std::uint32_t rule);
 
     std::vector<Rule> m_rules;
     Index m_blocks;
     Index m_exceptions;
-    std::vector<std::uint32_t> m_pageExceptions;
+    Index m_pageExceptions;  // those with $document, $elemhide or $generichide
     std::unique_ptr<Hiding> m_hiding;
     Suffixes m_suffixes;
 };

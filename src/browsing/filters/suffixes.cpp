@@ -59,7 +59,8 @@ QString Suffixes::site(const QString& host) const
         numeric = numeric && (c.isDigit() || c == u'.');
     if (numeric)
         return host;
-    const std::string name = host.toStdString();
+    const std::string owned = host.toStdString();
+    const std::string_view name(owned);
     // Label starts, from the first label to the last.
     std::vector<std::size_t> starts{0};
     for (std::size_t i = 0; i < name.size(); ++i)
@@ -68,17 +69,17 @@ QString Suffixes::site(const QString& host) const
     std::size_t suffixLabels = 1;  // the last label is a suffix when the list says nothing
     if (!m_rules.empty()) {
         for (std::size_t i = 0; i < starts.size(); ++i) {
-            const std::string candidate = name.substr(starts[i]);
+            const std::string_view candidate = name.substr(starts[i]);
             const std::size_t labels = starts.size() - i;
-            if (m_exceptions.count(candidate)) {
+            if (m_exceptions.contains(candidate)) {
                 suffixLabels = labels - 1;
                 break;
             }
-            if (m_rules.count(candidate)) {
+            if (m_rules.contains(candidate)) {
                 suffixLabels = labels;
                 break;
             }
-            if (i + 1 < starts.size() && m_wildcards.count(name.substr(starts[i + 1]))) {
+            if (i + 1 < starts.size() && m_wildcards.contains(name.substr(starts[i + 1]))) {
                 suffixLabels = labels;
                 break;
             }

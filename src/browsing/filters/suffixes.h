@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace filters {
@@ -24,9 +26,15 @@ public:
     bool empty() const { return m_rules.empty(); }
 
 private:
-    std::unordered_set<std::string> m_rules;
-    std::unordered_set<std::string> m_wildcards;  // "ck" for "*.ck"
-    std::unordered_set<std::string> m_exceptions;  // "www.ck" for "!www.ck"
+    // Looked up by the tails of a name without copying them.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    using Set = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    Set m_rules;
+    Set m_wildcards;  // "ck" for "*.ck"
+    Set m_exceptions;  // "www.ck" for "!www.ck"
 };
 
 }  // namespace filters
