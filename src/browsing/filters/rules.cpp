@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <cctype>
 #include <set>
 #include <unordered_set>
 
@@ -156,9 +157,9 @@ std::pair<qsizetype, qsizetype> hidingMarker(const QString& line)
                 continue;
             // Before the marker only site names may stand; anything else makes it a URL
             // filter with a `#` in its address.
-            static const QRegularExpression sites(QStringLiteral("^[^/|$^@\\s\"'=]*$"));
-            if (!sites.match(QStringView(line).left(at)).hasMatch())
-                return {-1, 0};
+            for (QChar c : QStringView(line).left(at))
+                if (c.isSpace() || QStringView(u"/|$^@\"'=").contains(c))
+                    return {-1, 0};
             return {at, marker.size()};
         }
     }
@@ -349,9 +350,12 @@ int ListStats::skippedTotal() const
 QString normalizeDomain(const QString& name)
 {
     // An IPv6 address, as an address writes it.
-    static const QRegularExpression ipv6(QStringLiteral("^\\[[0-9a-fA-F:.]+\\]$"));
-    if (ipv6.match(name).hasMatch())
+    if (name.size() > 2 && name.startsWith(u'[') && name.endsWith(u']')) {
+        for (QChar c : QStringView(name).mid(1, name.size() - 2))
+            if (!(c.unicode() < 0x80 && (std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c == u':' || c == u'.')))
+                return {};
         return name.toLower();
+    }
     QString ascii = isAscii(name) ? name.toLower() : QString::fromLatin1(QUrl::toAce(name)).toLower();
     while (ascii.endsWith(u'.'))
         ascii.chop(1);

@@ -1,7 +1,6 @@
 #include "browsing/filters/webkit.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -249,8 +248,19 @@ struct RegexParser {
 
     bool quantifierAhead(qsizetype from) const
     {
-        static const QRegularExpression counted(QStringLiteral("^\\{\\d+(,\\d*)?\\}"));
-        return counted.match(QStringView(text).mid(from)).hasMatch();
+        // `{n}`, `{n,}` or `{n,m}`; anything else is a brace standing for itself.
+        qsizetype i = from + 1;
+        const qsizetype digits = i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80)
+            ++i;
+        if (i == digits)
+            return false;
+        if (i < text.size() && text[i] == u',') {
+            ++i;
+            while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80)
+                ++i;
+        }
+        return i < text.size() && text[i] == u'}';
     }
 
     void quantifier(Node& node)
@@ -266,9 +276,10 @@ struct RegexParser {
             const qsizetype close = text.indexOf(u'}', at);
             const QStringList bounds = text.mid(at + 1, close - at - 1).split(u',');
             at = close + 1;
-            node.min = bounds[0].toInt();
-            node.max = bounds.size() == 1 ? node.min : bounds[1].isEmpty() ? -1 : bounds[1].toInt();
-            if (node.min > kMaxRepeat || node.max > kMaxRepeat || (node.max >= 0 && node.max < node.min))
+            bool minRead = false, maxRead = true;
+            node.min = bounds[0].toInt(&minRead);
+            node.max = bounds.size() == 1 ? node.min : bounds[1].isEmpty() ? -1 : bounds[1].toInt(&maxRead);
+            if (!minRead || !maxRead || node.min > kMaxRepeat || node.max > kMaxRepeat || (node.max >= 0 && node.max < node.min))
                 fail();
         } else {
             return;

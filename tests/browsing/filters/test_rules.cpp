@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"start_anchor", "|http*://*?$popup,third-party,domain=forums.socialmediagirls.com|pornhub.com",
                  "block |http*://*? types=popup third on forums.socialmediagirls.com pornhub.com"},
         LineCase{"plain", "/__rmn.gif?", "block /__rmn.gif? types=default"},
+        LineCase{"addresses_as_sites", "||0.0.0.0^$third-party,domain=~0.0.0.0|~127.0.0.1|~[::1]|~[::]|~local|~localhost",
+                 "block ||0.0.0.0^ types=default third on ~0.0.0.0 ~127.0.0.1 ~[::1] ~[::] ~local ~localhost"},
         LineCase{"regex", "/\\/[0-9a-f]{32}\\/invoke\\.js/$script,third-party",
                  "block /\\/[0-9a-f]{32}\\/invoke\\.js/ types=script third"},
         LineCase{"match_case", "/AdServer/$match-case", "block /AdServer/ types=default match-case"},

@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RegexCase{"word_boundary", "\\bad\\b", {}},
                     RegexCase{"repeated_choice", "(a|b)+", {}},
                     RegexCase{"too_many_choices", "(a|b)(c|d)(e|f)(g|h)(i|j)(k|l)", {}},
-                    RegexCase{"too_long_a_repeat", ".{100,}", {}}),
+                    RegexCase{"too_long_a_repeat", ".{100,}", {}},
+                    RegexCase{"a_count_no_number_holds", "a{99999999999}", {}},
+                    RegexCase{"a_brace_of_no_count", "a{x}", {"a\\{x\\}"}}),
     [](const testing::TestParamInfo<RegexCase>& info) { return std::string(info.param.name); });
 
 // A filter holds at most so many rules; blocks beyond go to a next filter, which gets the
