@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 namespace filters {
 
@@ -45,7 +46,7 @@ void readOne(const QString& path, const QString& name, const Limits& limits, Fou
 
 }  // namespace
 
-Places defaultPlaces(const QString& programFolder)
+Places defaultPlaces(const QString& programFolder, const QString& storeFolder)
 {
     Places places;
     for (const char* list : {"easylist.txt", "easyprivacy.txt"}) {
@@ -54,6 +55,8 @@ Places defaultPlaces(const QString& programFolder)
             alternatives.push_back(QString::fromUtf8(folder) + QString::fromLatin1(list));
         places.distribution.push_back(std::move(alternatives));
     }
+    if (!storeFolder.isEmpty())
+        places.folders.push_back(QDir(storeFolder).filePath(folderName()));
     places.folders.push_back(QDir(programFolder).filePath(folderName()));
     return places;
 }
@@ -69,12 +72,16 @@ Found findLists(const Places& places, const Limits& limits)
             break;
         }
     }
+    QSet<QString> seen;
     for (const QString& folder : places.folders) {
         QDir dir(folder);
         const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Readable,
                                                 QDir::Name);
         int taken = 0;
         for (const QString& name : names) {
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
             if (taken == limits.maxFolderLists) {
                 found.refused.push_back({dir.filePath(name), QStringLiteral("more than %1 lists in the folder")
                                                                  .arg(limits.maxFolderLists)});

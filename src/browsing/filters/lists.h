@@ -32,7 +32,8 @@ struct Found {
 inline QString folderName() { return QStringLiteral("过滤规则"); }
 
 // Where to look. `distribution` holds one entry per list, each a set of alternative paths
-// of which the first present is read (the same list as two packages ship it).
+// of which the first present is read (the same list as two packages ship it). Of lists of
+// the same file name in several `folders`, the first folder's is read.
 struct Places {
     std::vector<std::vector<QString>> distribution;
     std::vector<QString> folders;
@@ -46,8 +47,11 @@ struct Limits {
 };
 
 // EasyList and EasyPrivacy as Debian's webext-ublock-origin-chromium and -firefox ship them
-// (the same bytes in both), and the lists folder inside `programFolder`.
-Places defaultPlaces(const QString& programFolder);
+// (the same bytes in both), and the lists folder inside `programFolder`. For a program
+// folder the user may not write to, `storeFolder` is its mirror in the user's own store
+// (platform::virtualstore::storePath of the program folder): the user's lists live there,
+// and one of the same name there wins over the program folder's, as the other files do.
+Places defaultPlaces(const QString& programFolder, const QString& storeFolder = {});
 
 // Reads every list of `places`: the distribution's first, then each folder's `*.txt` files in
 // name order. A list over the limit, holding a zero byte (a binary file) or unreadable is

@@ -83,6 +83,22 @@ TEST(Lists, TheFirstPresentCopyOfADistributionListIsRead)
     EXPECT_EQ(found.lists[0].bytes, QByteArray("||a^"));
 }
 
+// An installed program's folder is read-only for its user: the user's lists live in the
+// store's mirror of it, and the store's copy of a name wins, as for the other files.
+TEST(Lists, TheStoresListsComeFirstAndWinByName)
+{
+    QTemporaryDir program, store;
+    write(program.filePath(folderName() + QStringLiteral("/shipped.txt")), "||shipped^");
+    write(program.filePath(folderName() + QStringLiteral("/mine.txt")), "||old^");
+    write(store.filePath(folderName() + QStringLiteral("/mine.txt")), "@@||mine^");
+    Places places = defaultPlaces(program.path(), store.path());
+    places.distribution.clear();
+    const Found found = findLists(places);
+    ASSERT_EQ(found.lists.size(), 2u);
+    EXPECT_EQ(found.lists[0].bytes, QByteArray("@@||mine^"));
+    EXPECT_EQ(found.lists[1].bytes, QByteArray("||shipped^"));
+}
+
 TEST(Lists, AFolderInPlaceOfAListIsRefusedNotRead)
 {
     QTemporaryDir dir;
