@@ -61,7 +61,8 @@ Places defaultPlaces(const QString& programFolder, const QString& storeFolder)
     return places;
 }
 
-Found findLists(const Places& places, const Limits& limits)
+// Every list of `places`, and every refusal.
+static Found gather(const Places& places, const Limits& limits)
 {
     Found found;
     for (const std::vector<QString>& alternatives : places.distribution) {
@@ -91,6 +92,16 @@ Found findLists(const Places& places, const Limits& limits)
             readOne(dir.filePath(name), dir.dirName() + QLatin1Char('/') + name, limits, found);
         }
     }
+    return found;
+}
+
+Found findLists(const Places& places, const Limits& limits)
+{
+    Found found = gather(places, limits);
+    if (limits.errors)
+        for (const Refusal& refusal : found.refused)
+            std::fprintf(limits.errors, "filters: %s: not read: %s\n", QFile::encodeName(refusal.path).constData(),
+                         refusal.reason.toUtf8().constData());
     return found;
 }
 

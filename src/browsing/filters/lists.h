@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 namespace filters {
@@ -44,6 +45,8 @@ struct Limits {
     std::size_t maxListBytes = 32u << 20;
     // A folder of thousands of files is a mistake, not a set of lists.
     int maxFolderLists = 64;
+    // Where each refusal is reported as well; null: nowhere.
+    std::FILE* errors = stderr;
 };
 
 // EasyList and EasyPrivacy as Debian's webext-ublock-origin-chromium and -firefox ship them
@@ -55,7 +58,7 @@ Places defaultPlaces(const QString& programFolder, const QString& storeFolder = 
 
 // Reads every list of `places`: the distribution's first, then each folder's `*.txt` files in
 // name order. A list over the limit, holding a zero byte (a binary file) or unreadable is
-// refused and reported in `refused`, never read in part. Missing lists are simply absent.
+// refused, listed in `refused` and reported on the error stream, never read in part. Missing lists are simply absent.
 Found findLists(const Places& places, const Limits& limits = {});
 inline Found findLists(const QString& programFolder) { return findLists(defaultPlaces(programFolder)); }
 

@@ -39,7 +39,7 @@ TEST_P(Folder, ReadsListsAndRefusesTheRest)
         write(folder + QLatin1Char('/') + name, bytes);
     Places places = defaultPlaces(program.path());
     places.distribution.clear();  // what the machine has installed is not this test's
-    const Found found = findLists(places, {1024, 3});
+    const Found found = findLists(places, {1024, 3, nullptr});
     std::vector<QString> read, reasons;
     for (const List& list : found.lists)
         read.push_back(list.name);
@@ -99,15 +99,22 @@ TEST(Lists, TheStoresListsComeFirstAndWinByName)
     EXPECT_EQ(found.lists[1].bytes, QByteArray("||shipped^"));
 }
 
-TEST(Lists, AFolderInPlaceOfAListIsRefusedNotRead)
+TEST(Lists, AFolderInPlaceOfAListIsRefusedNotReadAndReported)
 {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("easylist.txt")));
     Places places;
     places.distribution = {{dir.filePath(QStringLiteral("easylist.txt"))}};
-    const Found found = findLists(places);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* errors = open_memstream(&text, &size);
+    const Found found = findLists(places, {1024, 3, errors});
+    std::fclose(errors);
+    const std::string output(text, size);
+    std::free(text);
     EXPECT_TRUE(found.lists.empty());
     ASSERT_EQ(found.refused.size(), 1u);
+    EXPECT_EQ(output, "filters: " + dir.filePath(QStringLiteral("easylist.txt")).toStdString() + ": not read: not a readable file\n");
 }
 
 TEST(Lists, DefaultPlacesAreBothPackagesAndTheFolderBesideTheProgram)
