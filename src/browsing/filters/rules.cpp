@@ -313,7 +313,7 @@ Outcome readLine(const QString& line)
     if (line.size() > kMaxLineLength)
         return malformed("a line longer than 64 KiB");
     for (QChar c : line)
-        if (c.unicode() < 0x20 && c != u'\t')
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f)
             return malformed("a control character");
     const auto [at, length] = hidingMarker(line);
     if (at >= 0) {

@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"bad_domain", "ex!ample.com##.ad", "malformed: filters: t.txt:1: not a domain: ex!ample.com"},
         LineCase{"brace", "##.ad{color:red", "malformed: filters: t.txt:1: a brace in a selector"},
         LineCase{"block_all", "*", "malformed: filters: t.txt:1: a filter that blocks everything"},
+        LineCase{"delete_character", "/ads\x7f.js", "malformed: filters: t.txt:1: a control character"},
         // not rules
         LineCase{"comment", "! Title: EasyList", "comment"},
         LineCase{"header", "[Adblock Plus 2.0]", "comment"}),
