@@ -103,7 +103,9 @@ struct ParseOptions {
     int messagesPerList = 20;  // then one line saying how many more there were
 };
 
-// Parses every list into one rule set. Never fails: what it cannot use it counts.
+// Parses every list into one rule set. Never fails: what it cannot use it counts. A quarter
+// of a second for the distribution's lists: not on the window's thread. Safe to run on any
+// thread; it shares nothing.
 Ruleset parse(const std::vector<List>& lists, const ParseOptions& options = {});
 
 // Lower-case ASCII for a site name as lists and addresses write it (IDN to ACE); empty

@@ -5,6 +5,13 @@
 // by one. WebKit takes at most 150,000 rules in one filter, and EasyList with EasyPrivacy
 // make more; so the rules are cut into several filters, each followed by every exception
 // that may undo them (the exceptions appear in each).
+//
+// An engine, away from the window's thread (reading, parsing and translating take about a
+// second for the distribution's lists; WebKit's compilation ten more):
+//   lists = findLists(...); id = identifier(lists.lists);
+//   for each i: webkit_user_content_filter_store_load(store, id + "-" + i); only when that
+//   fails, rules = toWebKit(parse(lists.lists)) and _save(store, id + "-" + i, rules.filters[i]);
+//   then webkit_user_content_manager_add_filter for each, and _remove the store's other ids.
 
 #include "browsing/filters/rules.h"
 
