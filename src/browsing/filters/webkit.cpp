@@ -468,6 +468,35 @@ QString webkitUrlFilter(const UrlRule& rule)
     return out.isEmpty() || out == u"^" ? QStringLiteral(".*") : out;
 }
 
+QString webkitFilterName(const QString& id, int index, int count)
+{
+    return QStringLiteral("%1-%2-of-%3").arg(id).arg(index + 1).arg(count);
+}
+
+QStringList webkitStoredNames(const QString& id, const QStringList& stored)
+{
+    // A compilation of no filter has no name to be found by; the lists then hold nothing.
+    for (const QString& name : stored) {
+        if (!name.startsWith(id + u'-'))
+            continue;
+        const qsizetype of = name.lastIndexOf(u"-of-");
+        bool read = false;
+        const int count = name.mid(of + 4).toInt(&read);
+        if (of < 0 || !read || count < 1 || count > 1000)
+            continue;
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            const QString wanted = webkitFilterName(id, i, count);
+            if (!stored.contains(wanted))
+                break;
+            names.append(wanted);
+        }
+        if (names.size() == count)
+            return names;
+    }
+    return {};
+}
+
 WebKitRules toWebKit(const Ruleset& rules, int maxTriggers)
 {
     WebKitRules result;

@@ -9,9 +9,10 @@
 // An engine, away from the window's thread (reading, parsing and translating take about a
 // second for the distribution's lists; WebKit's compilation ten more):
 //   lists = findLists(...); id = identifier(lists.lists);
-//   for each i: webkit_user_content_filter_store_load(store, id + "-" + i); only when that
-//   fails, rules = toWebKit(parse(lists.lists)) and _save(store, id + "-" + i, rules.filters[i]);
-//   then webkit_user_content_manager_add_filter for each, and _remove the store's other ids.
+//   names = webkitStoredNames(id, the store's identifiers (_fetch_identifiers));
+//   when names is empty: rules = toWebKit(parse(lists.lists)), and each filter i is
+//   _save'd under webkitFilterName(id, i, rules.filters.size()); else each name is _load'ed;
+//   then webkit_user_content_manager_add_filter for each, and _remove the store's other names.
 
 #include "browsing/filters/rules.h"
 
@@ -45,6 +46,13 @@ constexpr int kWebKitMaxTriggers = 150000;
 // exceptions; each site's hiding then its $elemhide and $document exceptions; blocks then
 // the URL and $document exceptions.
 WebKitRules toWebKit(const Ruleset& rules, int maxTriggers = kWebKitMaxTriggers);
+
+// The store's name of filter `index` of `count` compiled from lists of identifier `id`: the
+// count in every name, so that a compilation cut short is seen to be incomplete.
+QString webkitFilterName(const QString& id, int index, int count);
+// Of the names a store holds, all those of one complete compilation of `id`, in order;
+// empty when there is none.
+QStringList webkitStoredNames(const QString& id, const QStringList& stored);
 
 // A filter's address pattern as WebKit's url-filter (a restricted regular expression:
 // no alternation, no counted repetition, no back references, ASCII only).

@@ -186,6 +186,38 @@ TEST(WebKit, CountsWhatItLeavesOutByReason)
     EXPECT_EQ(rules.lists.at(0).skipped.at("only $object, which WebKit does not tell apart"), 1);
 }
 
+struct StoreCase {
+    const char* name;
+    QStringList stored;
+    QStringList found;
+};
+
+class StoredNames : public testing::TestWithParam<StoreCase> {};
+
+// An engine compiles again only when the store lacks a whole compilation of these lists.
+TEST_P(StoredNames, AreACompleteCompilationOrNone)
+{
+    EXPECT_EQ(webkitStoredNames(QStringLiteral("sorvane-filters-ab"), GetParam().stored), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, StoredNames,
+    testing::Values(
+        StoreCase{"complete",
+                  {QStringLiteral("sorvane-filters-ab-2-of-2"), QStringLiteral("other"), QStringLiteral("sorvane-filters-ab-1-of-2")},
+                  {QStringLiteral("sorvane-filters-ab-1-of-2"), QStringLiteral("sorvane-filters-ab-2-of-2")}},
+        StoreCase{"cut_short", {QStringLiteral("sorvane-filters-ab-1-of-3"), QStringLiteral("sorvane-filters-ab-2-of-3")}, {}},
+        StoreCase{"other_lists", {QStringLiteral("sorvane-filters-cd-1-of-1")}, {}},
+        StoreCase{"longer_id", {QStringLiteral("sorvane-filters-abc-1-of-1")}, {}},
+        StoreCase{"not_a_count", {QStringLiteral("sorvane-filters-ab-1-of-x")}, {}},
+        StoreCase{"empty", {}, {}}),
+    [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+TEST(WebKit, FilterNamesCountFromOne)
+{
+    EXPECT_EQ(webkitFilterName(QStringLiteral("sorvane-filters-ab"), 0, 4), QStringLiteral("sorvane-filters-ab-1-of-4"));
+}
+
 TEST(WebKit, NothingGivesNoFilter)
 {
     EXPECT_TRUE(toWebKit(rulesOf("! only a comment\n")).filters.empty());
