@@ -58,11 +58,17 @@ endif()
 # desktop-file-utils: its dpkg trigger adds the entry to the desktop's database of types, so
 # that the browser can be chosen as the default one; xdg-utils: xdg-mime tells the program
 # whether it is that browser itself.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei, desktop-file-utils, xdg-utils")
+# publicsuffix: which names of a site are one site, for the ad and tracker lists' third-party rules.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei, desktop-file-utils, xdg-utils, \
+publicsuffix")
+# The distribution's ad and tracker lists come in a package that recommends a browser of its
+# own; apt follows recommends of recommends, so the lists are only suggested (README says how
+# to install them without that browser).
+set(_sorvane_lists "webext-ublock-origin-chromium | webext-ublock-origin-firefox")
 if(SORVANE_ENGINE STREQUAL "webkitgtk")
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6, fcitx5-frontend-gtk3, fcitx5-chinese-addons")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${_sorvane_lists}, fcitx5-frontend-qt6, fcitx5-frontend-gtk3, fcitx5-chinese-addons")
 else()
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6, fcitx5-chinese-addons")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "${_sorvane_lists}, fcitx5-frontend-qt6, fcitx5-chinese-addons")
 endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)

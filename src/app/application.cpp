@@ -2,13 +2,17 @@
 
 #include "app/mainwindow.h"
 #include "app/wiring.h"
+#include "browsing/blocking.h"
 #include "common/lifecycle.h"
 #include "common/paths.h"
 #include "platform/platform.h"
+#include "platform/virtualstore.h"
+#include "settings/settings.h"
 #include "skin/skin.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -24,6 +28,10 @@ int run(const browsing::WebViewFactory& webViewFactory, const std::optional<QStr
     if (platform::GetModuleFileNameA(nullptr, executable, sizeof executable) > 0)
         paths::fix(QString::fromUtf8(executable));
     QDir::setCurrent(paths::programDirectory());
+    const std::optional<std::string> store =
+        platform::virtualstore::storePath(QFile::encodeName(paths::programDirectory()).toStdString());
+    browsing::blocking::choose({settings::blockingAds(), paths::programDirectory(),
+                                store ? QFile::decodeName(store->c_str()) : QString()});
 
     // The interface is Chinese whatever the locale: Qt's own dialogs and the engine's menus too.
     auto* translator = new QTranslator(qApp);

@@ -21,6 +21,7 @@ constexpr QLatin1String kTextSizeKey("zt");
 constexpr QLatin1String kHomePageKey("zy");
 constexpr QLatin1String kPanelKey("SCJ");       // "1" hidden, "2" shown
 constexpr QLatin1String kShutdownKey("tzs");    // "1" once a window has closed
+constexpr QLatin1String kBlockingKey("gg");     // "0": ads and trackers are not blocked
 constexpr uint32_t kBufferSize = 10240;
 constexpr int kLevels = 5;
 
@@ -112,6 +113,8 @@ void homePageCommand()
 }
 
 void markShutdown() { write(kShutdownKey, QStringLiteral("1")); }
+
+bool blockingAds() { return read(kBlockingKey, QStringLiteral("1")).trimmed() != u"0"; }
 
 bool panelHidden() { return read(kPanelKey, QStringLiteral("2")) == u"1"; }
 

@@ -27,6 +27,9 @@ void openHomePage(browsing::WebView& view);
 void homePageCommand();
 void markShutdown();
 
+// Whether ads and trackers are blocked: unless the settings file turns it off ("gg" = "0").
+bool blockingAds();
+
 // The favourites panel's state: hidden only when stored so exactly.
 bool panelHidden();
 void setPanelHidden(bool hidden);

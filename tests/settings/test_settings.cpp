@@ -72,6 +72,18 @@ TEST_F(Settings, ValuesTravelInTheCodePage)
     EXPECT_EQ(settings::read(QStringLiteral("zy"), QString()), QString(5119, u'中'));
 }
 
+// Ads and trackers are blocked unless the file turns it off, and asking writes nothing.
+TEST_F(Settings, BlockingAdsIsOnUnlessTurnedOff)
+{
+    EXPECT_TRUE(settings::blockingAds());
+    EXPECT_EQ(fileBytes(), "<missing>");
+    for (const auto& [value, on] : std::vector<std::pair<QByteArray, bool>>{
+             {"0", false}, {" 0 ", false}, {"1", true}, {"", true}, {"off", true}, {"00", true}}) {
+        putFile("[SZ]\r\ngg=" + value + "\r\n");
+        EXPECT_EQ(settings::blockingAds(), on) << value.constData();
+    }
+}
+
 TEST(ParseLevel, ReadsIntegersTheWayTheStoredLevelIsMeant)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "browsing/webengine/page.h"
 
 #include "browsing/navigation.h"
+#include "browsing/webengine/blocking.h"
 
 #include <QCoreApplication>
 
@@ -55,9 +56,12 @@ Page::Page(QWebEngineProfile* profile, Reports reports, QObject* parent)
 {
 }
 
-bool Page::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
+bool Page::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
-    return m_reports().navigationRequested(url.toString());
+    const bool go = m_reports().navigationRequested(url.toString());
+    if (go && isMainFrame)
+        blocking::hideOn(this, url);
+    return go;
 }
 
 // The engine asks only for a window a user's click or key asked for: it refuses those a page

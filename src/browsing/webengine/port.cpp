@@ -1,4 +1,5 @@
 #include "browsing/page/page.h"
+#include "browsing/webengine/blocking.h"
 #include "browsing/webengine/certificates.h"
 #include "browsing/webengine/contextmenu.h"
 #include "browsing/webengine/downloads.h"
@@ -28,31 +29,12 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
-#include <atomic>
 #include <memory>
 
 namespace browsing::webengine {
 namespace {
-
-// While offline is on, no request leaves for the network.
-class OfflineGate : public QWebEngineUrlRequestInterceptor {
-public:
-    void setOffline(bool offline) { m_offline = offline; }
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        if (!m_offline)
-            return;
-        const QString scheme = info.requestUrl().scheme();
-        if (scheme != u"file" && scheme != u"data" && scheme != u"qrc" && scheme != u"about")
-            info.block(true);
-    }
-
-private:
-    std::atomic<bool> m_offline {true};
-};
 
 // The engine behind the page core: a QWebEngineView and its page.
 class EnginePort final : public page::Port {
@@ -61,8 +43,7 @@ public:
     ~EnginePort() override;
 
     QWidget* content() override { return m_view; }
-    // A byte of a file that is no character goes as the byte's percent-escape.
-    void load(const QString& address) override { m_page->load(QUrl::fromUserInput(text::percentEscapeBytes(address))); }
+    void load(const QString& address) override;
     void stop() override { m_page->triggerAction(QWebEnginePage::Stop); }
     void reload() override { m_page->triggerAction(QWebEnginePage::Reload); }
     void goBack() override { m_page->triggerAction(QWebEnginePage::Back); }
@@ -104,7 +85,7 @@ private:
     void showMenusOf(QWebEngineView* view);
 
     std::shared_ptr<QWebEngineProfile> m_profile;
-    std::unique_ptr<OfflineGate> m_gate;
+    std::unique_ptr<blocking::RequestFilter> m_gate;
     QWebEngineView* m_view;
     Page* m_page;
     // The second view that shows the page on the whole screen; its window owns it.
@@ -112,11 +93,14 @@ private:
     double m_zoom = 1.0;
     // The engine keeps the page's address until a new one commits: the one a load is for.
     QString m_loading;
+    // Until the ad and tracker lists are ready, the first page waits, the last address asked for.
+    bool m_mayLoad = false;
+    QString m_waitingAddress;
 };
 
 EnginePort::EnginePort()
     : m_profile(sharedProfile()),
-      m_gate(std::make_unique<OfflineGate>()),
+      m_gate(std::make_unique<blocking::RequestFilter>()),
       m_view(new QWebEngineView),
       m_page(new Page(m_profile.get(), [this]() -> page::Reports& { return reports(); }, nullptr))
 {
@@ -124,6 +108,21 @@ EnginePort::EnginePort()
     m_view->setPage(m_page);
     showMenusOf(m_view);
     wire();
+    blocking::whenReady(m_view, [this] {
+        m_mayLoad = true;
+        if (!m_waitingAddress.isEmpty())
+            load(std::exchange(m_waitingAddress, {}));
+    });
+}
+
+void EnginePort::load(const QString& address)
+{
+    if (!m_mayLoad) {
+        m_waitingAddress = address;
+        return;
+    }
+    // A byte of a file that is no character goes as the byte's percent-escape.
+    m_page->load(QUrl::fromUserInput(text::percentEscapeBytes(address)));
 }
 
 EnginePort::~EnginePort()

@@ -2,6 +2,7 @@
 
 #include "browsing/navigation.h"
 #include "browsing/page/page.h"
+#include "browsing/webkitgtk/blocking.h"
 #include "browsing/webkitgtk/context.h"
 #include "browsing/webkitgtk/contextmenu.h"
 #include "browsing/webkitgtk/downloads.h"
@@ -53,7 +54,7 @@ public:
     ~GtkPort() override;
 
     QWidget* content() override { return m_embedding->box(); }
-    void load(const QString& address) override { webkit_web_view_load_uri(m_view, engineAddress(address).constData()); }
+    void load(const QString& address) override;
     void stop() override;
     void reload() override { webkit_web_view_reload(m_view); }
     void goBack() override { webkit_web_view_go_back(m_view); }
@@ -108,6 +109,10 @@ private:
     downloads::LiveReports m_live;
     bool m_stopped = false;
     LoadAgain m_loadAgain;
+    // Until the ad and tracker filters compiled before are in, the first page waits, the
+    // last address asked for.
+    bool m_mayLoad = false;
+    QString m_waitingAddress;
 };
 
 GtkPort::GtkPort()
@@ -120,6 +125,20 @@ GtkPort::GtkPort()
     m_embedding = std::make_unique<Embedding>(GTK_WIDGET(m_view));
     m_drags = std::make_unique<dragout::Drags>(m_view, m_content, kScriptWorld, m_embedding->box());
     wire();
+    blocking::attach(m_content, m_embedding->box(), [this] {
+        m_mayLoad = true;
+        if (!m_waitingAddress.isEmpty())
+            load(std::exchange(m_waitingAddress, {}));
+    });
+}
+
+void GtkPort::load(const QString& address)
+{
+    if (!m_mayLoad) {
+        m_waitingAddress = address;
+        return;
+    }
+    webkit_web_view_load_uri(m_view, engineAddress(address).constData());
 }
 
 GtkPort::~GtkPort()

@@ -7,6 +7,7 @@ import shutil
 import ssl
 import subprocess
 import threading
+import urllib.parse
 import time
 
 from harness import wait_for, xdotool
@@ -43,7 +44,9 @@ class Site:
                 super().setup()
 
             def do_GET(self):
-                path = self.path.split("#")[0]
+                # Asked as a proxy, the request names the whole address: the path is what counts.
+                path = urllib.parse.urlsplit(self.path).path if self.path.startswith("http://") else self.path
+                path = path.split("#")[0]
                 with owner.lock:
                     owner.requests.append((path, dict(self.headers)))
                 answer = owner.routes.get(path)

@@ -1,0 +1,229 @@
+#include "browsing/webkitgtk/blocking.h"
+
+#include "browsing/blocking.h"
+#include "browsing/filters/webkit.h"
+#include "browsing/profile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace browsing::webkitgtk::blocking {
+namespace {
+
+// How long a first page waits at most for filters compiled before: a store that does not
+// answer must not keep the page from loading.
+constexpr int kLongestWaitMs = 3000;
+// Compiling takes seconds of the machine's time: it waits until the start's own work, the
+// first pages included, is long done.
+constexpr int kCompileAfterMs = 30'000;
+
+// The filters of this run and the views that wait for them.
+class Filters {
+public:
+    static Filters& instance()
+    {
+        static auto* filters = new Filters;  // never destroyed: the engine's objects outlive main()
+        return *filters;
+    }
+
+    void attach(WebKitUserContentManager* content, QObject* owner, std::function<void()> ready)
+    {
+        std::erase_if(m_contents, [](const Content& gone) {
+            if (gone.owner)
+                return false;
+            g_object_unref(gone.manager);
+            return true;
+        });
+        g_object_ref(content);
+        m_contents.push_back({QPointer<QObject>(owner), content});
+        for (WebKitUserContentFilter* filter : m_filters)
+            webkit_user_content_manager_add_filter(content, filter);
+        if (m_released) {
+            ready();
+            return;
+        }
+        m_waiting.emplace_back(owner, std::move(ready));
+        start(owner);
+    }
+
+private:
+    struct Content {
+        QPointer<QObject> owner;
+        WebKitUserContentManager* manager;
+    };
+
+    void start(QObject* owner)
+    {
+        if (std::exchange(m_started, true))
+            return;
+        if (!browsing::blocking::choice().on) {
+            release();
+            return;
+        }
+        QTimer::singleShot(kLongestWaitMs, owner, [this] { release(); });
+        browsing::blocking::whenRead(owner, [this](std::shared_ptr<const browsing::blocking::Lists> lists) {
+            findCompiled(std::move(lists));
+        });
+    }
+
+    // Lets the views waiting for the filters load their pages.
+    void release()
+    {
+        m_released = true;
+        for (auto& [owner, ready] : std::exchange(m_waiting, {}))
+            if (owner)
+                ready();
+    }
+
+    void findCompiled(std::shared_ptr<const browsing::blocking::Lists> lists)
+    {
+        if (lists->lists.empty()) {
+            release();
+            return;
+        }
+        const QString folder = profileFolders(QStringLiteral("webkitgtk")).cache;
+        if (folder.isEmpty()) {
+            release();
+            return;
+        }
+        m_store = webkit_user_content_filter_store_new(QFile::encodeName(folder + QStringLiteral("/filters")).constData());
+        m_lists = std::move(lists);
+        webkit_user_content_filter_store_fetch_identifiers(
+            m_store, nullptr,
+            [](GObject* store, GAsyncResult* result, gpointer) {
+                gchar** identifiers = webkit_user_content_filter_store_fetch_identifiers_finish(
+                    WEBKIT_USER_CONTENT_FILTER_STORE(store), result);
+                QStringList stored;
+                for (gchar** at = identifiers; at && *at; ++at)
+                    stored.append(QString::fromUtf8(*at));
+                g_strfreev(identifiers);
+                instance().stored(stored);
+            },
+            nullptr);
+    }
+
+    void stored(const QStringList& identifiers)
+    {
+        m_old = identifiers;
+        const QStringList names = filters::webkitStoredNames(m_lists->id, identifiers);
+        for (const QString& name : names)
+            m_old.removeAll(name);
+        if (!names.isEmpty()) {
+            load(names);
+            return;
+        }
+        // Nothing compiled for these lists yet: the pages go on unfiltered meanwhile.
+        release();
+        QTimer::singleShot(kCompileAfterMs, qApp, [this, lists = m_lists] {
+            browsing::blocking::offThread<std::vector<QByteArray>>(
+                qApp, [lists] { return filters::toWebKit(filters::parse(lists->lists)).filters; },
+                [this](std::vector<QByteArray> json) { compile(std::move(json)); });
+        });
+    }
+
+    void load(const QStringList& names)
+    {
+        m_expected = static_cast<int>(names.size());
+        for (const QString& name : names)
+            webkit_user_content_filter_store_load(m_store, name.toUtf8().constData(), nullptr,
+                                                  [](GObject* store, GAsyncResult* result, gpointer) {
+                                                      GError* error = nullptr;
+                                                      WebKitUserContentFilter* filter =
+                                                          webkit_user_content_filter_store_load_finish(
+                                                              WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+                                                      instance().arrived(filter, error);
+                                                  },
+                                                  nullptr);
+    }
+
+    void compile(std::vector<QByteArray> json)
+    {
+        m_expected = static_cast<int>(json.size());
+        if (json.empty()) {
+            forgetOld();
+            return;
+        }
+        for (std::size_t i = 0; i < json.size(); ++i) {
+            const QString name = filters::webkitFilterName(m_lists->id, static_cast<int>(i), static_cast<int>(json.size()));
+            GBytes* source = g_bytes_new(json[i].constData(), static_cast<gsize>(json[i].size()));
+            webkit_user_content_filter_store_save(m_store, name.toUtf8().constData(), source, nullptr,
+                                                  [](GObject* store, GAsyncResult* result, gpointer) {
+                                                      GError* error = nullptr;
+                                                      WebKitUserContentFilter* filter =
+                                                          webkit_user_content_filter_store_save_finish(
+                                                              WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+                                                      instance().arrived(filter, error);
+                                                  },
+                                                  nullptr);
+            g_bytes_unref(source);
+        }
+    }
+
+    // One filter loaded or compiled; once all have come, every view gets them.
+    void arrived(WebKitUserContentFilter* filter, GError* error)
+    {
+        ++m_answered;
+        if (error) {
+            std::fprintf(stderr, "sorvane: ad and tracker filters: %s\n", error->message);
+            g_error_free(error);
+            m_failed = true;
+        }
+        if (filter)
+            m_arrived.push_back(filter);
+        if (m_answered < m_expected)
+            return;
+        // Some of one compilation would block some of what the lists say and let the rest
+        // through unexplained: all of it or none.
+        if (!m_failed) {
+            m_filters = std::exchange(m_arrived, {});
+            for (Content& content : m_contents)
+                if (content.owner)
+                    for (WebKitUserContentFilter* each : m_filters)
+                        webkit_user_content_manager_add_filter(content.manager, each);
+            forgetOld();
+        } else {
+            for (WebKitUserContentFilter* each : std::exchange(m_arrived, {}))
+                webkit_user_content_filter_unref(each);
+        }
+        release();
+    }
+
+    // The compilations of lists that changed since.
+    void forgetOld()
+    {
+        for (const QString& name : std::exchange(m_old, {}))
+            if (name.startsWith(QStringLiteral("sorvane-filters-")))
+                webkit_user_content_filter_store_remove(m_store, name.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+
+    bool m_started = false;
+    bool m_released = false;
+    bool m_failed = false;
+    int m_expected = 0;
+    int m_answered = 0;
+    WebKitUserContentFilterStore* m_store = nullptr;
+    std::shared_ptr<const browsing::blocking::Lists> m_lists;
+    QStringList m_old;
+    std::vector<WebKitUserContentFilter*> m_arrived;
+    std::vector<WebKitUserContentFilter*> m_filters;
+    std::vector<Content> m_contents;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
+};
+
+}  // namespace
+
+void attach(WebKitUserContentManager* content, QObject* owner, std::function<void()> ready)
+{
+    Filters::instance().attach(content, owner, std::move(ready));
+}
+
+}  // namespace browsing::webkitgtk::blocking
