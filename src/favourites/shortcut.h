@@ -6,8 +6,18 @@
 
 namespace favourites {
 
-// "[InternetShortcut]" CR LF "URL=" and the address: 24 bytes and the address's own, with
-// no line break after it.
+// The address as a favourite file holds it, so that it reads back as this text and opens
+// the same page: a character the code page cannot carry through the file as itself is
+// written as the percent-escapes of its UTF-8 bytes, as the address's encoded form has it.
+// Such characters are the byte escapes (U+EF80..U+EFFF: in a page's address a character
+// of its own, which in the file would become a single byte, read back as another character
+// with the byte after it, or sent to the engine as the escape of that byte) and any other
+// the conversion does not give back. Every other character stays, so an address the code
+// page holds is written as it is.
+QString addressForFile(const QString& address);
+
+// "[InternetShortcut]" CR LF "URL=" and the address in the form addressForFile gives: 24
+// bytes and the address's own, with no line break after it.
 QByteArray shortcutBytes(const QString& address);
 
 // The address a shortcut file holds: the text ends at the first zero byte; the address

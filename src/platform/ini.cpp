@@ -329,7 +329,12 @@ std::optional<std::string> withValue(std::string_view file, std::string_view sec
         const Line& line = lines[i];
         if (line.kind == Kind::Key && sameName(line.name, key)) {
             // Indentation and the name as written stay; the rest of the line is the new value.
-            out.replace(line.nameEnd, line.end - line.nameEnd, "=" + stored);
+            std::string replacement = "=" + stored;
+            if (file.substr(line.nameEnd, line.end - line.nameEnd) == replacement)
+                return out;  // the line stays as it is, line ending or none
+            if (line.next == line.end)  // a changed last line gets the line ending it lacked
+                replacement.append(eol);
+            out.replace(line.nameEnd, line.end - line.nameEnd, replacement);
             return out;
         }
     }

@@ -19,7 +19,9 @@
 //   first line and lose that section: a mark an editor added must not cost the settings).
 //
 // Writing keeps every line it does not change byte for byte, and each line it adds ends
-// with the file's own line ending (the first one in the file; CR LF when it has none).
+// with the file's own line ending (the first one in the file; CR LF when it has none). A
+// last line without a line ending gets that line ending when the write changes it or adds
+// after it, as Windows ends it; a write that leaves it as it is leaves it without one.
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,9 @@
 // Inputs the fuzz targets found that broke a promise, kept as cases of their own.
 #include "browsing/history.h"
+#include "common/text.h"
 #include "favourites/folder.h"
 #include "favourites/names.h"
+#include "favourites/shortcut.h"
 #include "platform/ini.h"
 #include "platform/platform.h"
 #include "tools/url.h"
@@ -12,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -91,5 +95,39 @@ TEST(FoundByFuzzing, AnAddressLiteralHoldingABracketIsNotSplit)
     EXPECT_EQ(parts.host, QStringLiteral("::1"));
     EXPECT_EQ(tools::requestAddress(parts), QStringLiteral("http://[::1]:8080/x"));
 }
+
+// Bytes taken as an address, line ends dropped: a byte escape came to stand beside the next
+// byte, and the two were written as the bytes of one double-byte character.
+struct EscapedByteCase {
+    const char* name;
+    std::string_view bytes;
+    const char* readBack;
+};
+
+void PrintTo(const EscapedByteCase& c, std::ostream* out) { *out << c.name; }
+
+class FavouriteOfEscapedBytes : public ::testing::TestWithParam<EscapedByteCase> {};
+
+TEST_P(FavouriteOfEscapedBytes, ReadsBackAsWrittenAndNamesTheSameBytes)
+{
+    const EscapedByteCase& c = GetParam();
+    QString address = text::decode(QByteArray(c.bytes.data(), qsizetype(c.bytes.size())));
+    address.remove(u'\r').remove(u'\n').remove(QChar(0));
+    const QString back = favourites::addressFromFile(favourites::shortcutBytes(address));
+    EXPECT_EQ(back.toStdString(), c.readBack);
+    EXPECT_EQ(back, favourites::addressForFile(address));
+    EXPECT_EQ(text::percentEscapeBytes(back), back) << "no byte of it goes to the engine as a byte's escape";
+    EXPECT_EQ(QByteArray::fromPercentEncoding(back.toUtf8()), address.toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FoundByFuzzing, FavouriteOfEscapedBytes,
+    ::testing::Values(EscapedByteCase{"EscapeBeforeALetter", std::string_view("\x8A\x0A\x41"), "%EE%BE%8AA"},
+                      EscapedByteCase{"TwoEscapesAfterALetter", std::string_view("\x41\x81\x0A\x89"),
+                                      "A%EE%BE%81%EE%BE%89"},
+                      EscapedByteCase{"TwoEscapesOfOneByte", std::string_view("\x88\x0A\x88\x0A"), "%EE%BE%88%EE%BE%88"},
+                      EscapedByteCase{"EscapesAcrossAZeroByte", std::string_view("\x8C\x00\xDF\x05", 4),
+                                      "%EE%BE%8C%EE%BF%9F\x05"}),
+    [](const ::testing::TestParamInfo<EscapedByteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
