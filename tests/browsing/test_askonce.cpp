@@ -4,27 +4,15 @@
 
 #include <QTest>
 
+#include "support/answer.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 using browsing::AskOnce;
+using testing_support::Answer;
 
-namespace {
-
-// Where one request's answer lands.
-struct Answer {
-    std::optional<bool> value;
-    std::function<void(bool)> callback()
-    {
-        return [this](bool given) {
-            EXPECT_FALSE(value.has_value()) << "answered twice";
-            value = given;
-        };
-    }
-};
-
-}  // namespace
 
 TEST(AskOnce, RequestsWhileTheQuestionIsOpenWaitForItsAnswer)
 {

@@ -8,7 +8,7 @@ import stat
 import subprocess
 import unittest
 
-from harness import E2ETest, SETTINGS, Run, make_default_browser, page, processes_of, start_command, wait_for
+from harness import E2ETest, SETTINGS, Run, make_default_browser, page, processes_of, retry, start_command, wait_for
 
 
 class DefaultBrowser(E2ETest):
@@ -16,7 +16,10 @@ class DefaultBrowser(E2ETest):
         "/home": page("Home 主页"),
         "/given": page("Given 给定的页面"),
         "/given?a=1&b=%E4%BA%8C": page("Given 给定的页面"),
-        "/opener": page("Opener", "<script>window.open('/elsewhere')</script>"),
+        # A button over the whole page that opens a window: a click asks for one (a page asking by
+        # itself gets none), and no link's address is on the status bar to keep it in this window.
+        "/opener": page("Opener", "<button onclick=\"window.open('/elsewhere')\" style='position:fixed;left:0;"
+                        "top:0;width:100%;height:100%'>open</button>"),
         "/elsewhere": page("Elsewhere 别处"),
     }
 
@@ -87,7 +90,7 @@ class DefaultBrowser(E2ETest):
         env["PATH"] = tools + os.pathsep + env["PATH"]
         first = start_command(self.program, [self.program.exe, self.server.url("/opener")], **env)
         first.wait_title("Opener")
-        self.server.wait_request("/elsewhere")
+        retry(first.click_page, lambda: "/elsewhere" in self.server.paths(), 30, every=10, what="a click to open the window")
         pids = wait_for(lambda: [p for p in processes_of(self.program.exe) if p != first.process.pid], 20,
                         what="a second instance")
         second = Run.attach(self.program, pids[0], None)

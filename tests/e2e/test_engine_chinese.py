@@ -119,6 +119,14 @@ class PagesOfOurOwn(E2ETest):
         self.program.write("浏览器.ini", f"[SZ]\r\nzy={self.site.url('/')}\r\n")
         self.steps = 0
         shared_accessibility_bus(self)
+        # The page source goes to the desktop's viewer: a stand-in that shows nothing, so that
+        # the window keeps the keyboard.
+        tools = os.path.join(self.program.root, "tools")
+        os.makedirs(tools)
+        with open(os.path.join(tools, "xdg-open"), "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        os.chmod(os.path.join(tools, "xdg-open"), 0o700)
+        self.env = {"PATH": tools + os.pathsep + os.environ["PATH"]}
 
     def address_box(self, run):
         return [n["name"] for n in accessible_tree(run.process.pid) if n["role"] == "combo box"]
@@ -136,7 +144,7 @@ class PagesOfOurOwn(E2ETest):
     def test_a_host_not_found_a_refused_port_and_a_silent_server_each_say_so(self):
         silent = Silent()
         self.addCleanup(silent.close)
-        run = self.program.start()
+        run = self.program.start(**self.env)
         self.shows_failure(run, "http://nowhere.invalid/", "nowhere.invalid")
         self.shot("engine-error-host")
         # Its source is what a fetch of the address gives: nothing.
@@ -157,7 +165,7 @@ class PagesOfOurOwn(E2ETest):
     def test_refresh_loads_the_page_once_its_server_answers(self):
         port = free_port()
         address = f"http://127.0.0.1:{port}/late"
-        run = self.program.start()
+        run = self.program.start(**self.env)
         self.shows_failure(run, address, "127.0.0.1")
         late = Site({"/late": html("Late 迟到")}, port=port)
         self.addCleanup(late.close)

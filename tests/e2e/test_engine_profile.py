@@ -7,7 +7,7 @@ import os
 import signal
 import unittest
 
-from harness import E2ETest
+from harness import E2ETest, wait_for
 from engine.sites import Site, html
 
 REMEMBER = "<script>localStorage.setItem('kept', 'yes 是')</script>"
@@ -50,6 +50,20 @@ class Profile(E2ETest):
         first.wait_title("Remember")
         first.key("ctrl+q")
         self.assertEqual(first.wait_exit(), 0)
+        # The engine's own processes write the last of the page's storage as they go.
+        wait_for(lambda: not self.processes_of_home(), 30, what="the engine's processes to end")
+
+    def processes_of_home(self):
+        """The processes that run with this test's HOME: the program and the engine's."""
+        found = []
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if f"HOME={self.program.home}".encode() in f.read().split(b"\0"):
+                        found.append(int(entry))
+            except (OSError, ValueError):
+                continue
+        return found
 
     def test_cookies_and_storage_survive_a_restart_and_a_killed_instance(self):
         self.remember()

@@ -9,7 +9,7 @@ import sys
 import time
 import unittest
 
-from harness import E2ETest, FAVOURITES, HISTORY, SETTINGS, page, shortcut, snapshot
+from harness import E2ETest, FAVOURITES, HISTORY, SETTINGS, page, shortcut, snapshot, wait_for
 
 MB = 1 << 20
 LINE = b"http://127.0.0.1/history/entry/0123456789012345678901234567890123456789\r\n"
@@ -58,6 +58,8 @@ class HostileFiles(E2ETest):
         run = self.program.start()
         run.main_window(timeout=180)
         shown = time.monotonic() - started
+        # The first page shows first (a page that completes writes its address into the box).
+        wait_for(lambda: run.title() not in ("", "Sorvane浏览器"), 120, what="the first page")
         run.type_address(self.server.url("/answer"), timeout=120)
         run.wait_title("回答 Answer", 120)
         if after_start:

@@ -39,9 +39,10 @@ Look lookOf(const QWidget* widget)
 
 }  // namespace
 
-Page::Page(std::unique_ptr<Port> port, QWidget* parent)
-    : m_port(std::move(port)), m_box(new QWidget(parent)), m_framePrefix(frames::newPrefix())
+Page::Page(const PortMaker& makePort, QWidget* parent)
+    : m_box(new QWidget(parent)), m_framePrefix(frames::newPrefix())
 {
+    m_port = makePort(m_box);
     m_port->attach(this);
     auto* layout = new QVBoxLayout(m_box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,6 +65,12 @@ Page::Page(std::unique_ptr<Port> port, QWidget* parent)
     m_waiting.setSingleShot(true);
     m_waiting.setInterval(kAnswerWaitMs);
     QObject::connect(&m_waiting, &QTimer::timeout, m_box, [this] { waitedTooLong(); });
+
+    m_port->whenReady([this] {
+        m_ready = true;
+        if (!m_waitingAddress.isEmpty())
+            m_port->load(std::exchange(m_waitingAddress, {}));
+    });
 }
 
 Page::~Page()
@@ -84,7 +91,10 @@ void Page::navigate(const QString& address)
     if (address.trimmed().isEmpty())
         return;
     m_failedAddress.clear();
-    m_port->load(address);
+    if (m_ready)
+        m_port->load(address);
+    else
+        m_waitingAddress = address;
 }
 
 void Page::command(Command command)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -25,7 +26,9 @@ class FullScreenWindow;
 
 class Page final : public WebView, public Reports {
 public:
-    Page(std::unique_ptr<Port> port, QWidget* parent);
+    // Makes the engine's port, its widgets inside the page's box.
+    using PortMaker = std::function<std::unique_ptr<Port>(QWidget* box)>;
+    Page(const PortMaker& makePort, QWidget* parent);
     ~Page() override;
 
     QWidget* widget() override { return m_box; }
@@ -107,6 +110,9 @@ private:
     QTimer m_waiting;
     // The address whose load failed while the page of our own says so; 刷新 loads it again.
     QString m_failedAddress;
+    // Until the engine is ready for a first page, the last address asked for waits.
+    bool m_ready = false;
+    QString m_waitingAddress;
 
     // The search in the find bar: its text and the active match of how many.
     QString m_findText;

@@ -158,6 +158,9 @@ public:
 
     // The widget the engine draws the page in; the core's box holds it.
     virtual QWidget* content() = 0;
+    // Runs `ready` once the engine may load a first page (at once, or when what it needs for
+    // every page, such as its content filters, is in place).
+    virtual void whenReady(std::function<void()> ready) = 0;
 
     // An address as the user wrote it; the engine takes it in its own form.
     virtual void load(const QString& address) = 0;

@@ -106,18 +106,20 @@ void whenReady(QObject* owner, std::function<void()> ready)
         return;
     }
     QTimer::singleShot(kLongestWaitMs, qApp, [] { release(); });
-    browsing::blocking::whenRead(qApp, [](std::shared_ptr<const browsing::blocking::Lists> lists) {
-        browsing::blocking::offThread<std::shared_ptr<const filters::Matcher>>(
-            qApp,
-            [lists] {
-                return lists->lists.empty() ? std::shared_ptr<const filters::Matcher>()
-                                            : std::make_shared<const filters::Matcher>(filters::parse(lists->lists));
-            },
-            [](std::shared_ptr<const filters::Matcher> matcher) {
-                current().store(std::move(matcher));
-                release();
-            });
-    });
+    // Read, parsed and built in one go on the thread, while the window is still being built.
+    const browsing::blocking::Choice places = browsing::blocking::choice();
+    browsing::blocking::offThread<std::shared_ptr<const filters::Matcher>>(
+        qApp,
+        [places] {
+            const filters::Found found =
+                filters::findLists(filters::defaultPlaces(places.programFolder, places.storeFolder));
+            return found.lists.empty() ? std::shared_ptr<const filters::Matcher>()
+                                       : std::make_shared<const filters::Matcher>(filters::parse(found.lists));
+        },
+        [](std::shared_ptr<const filters::Matcher> matcher) {
+            current().store(std::move(matcher));
+            release();
+        });
 }
 
 void hideOn(QWebEnginePage* page, const QUrl& address)

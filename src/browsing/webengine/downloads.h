@@ -1,5 +1,5 @@
 #pragma once
-// Downloads on Qt WebEngine, "另存为" included: the page core asks where, and its download
+// Downloads on Qt WebEngine, the page itself saved included: the page core asks where, and its download
 // window follows the engine's request.
 
 #include "browsing/page/port.h"

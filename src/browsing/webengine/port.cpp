@@ -39,10 +39,11 @@ namespace {
 // The engine behind the page core: a QWebEngineView and its page.
 class EnginePort final : public page::Port {
 public:
-    EnginePort();
+    explicit EnginePort(QWidget* box);
     ~EnginePort() override;
 
     QWidget* content() override { return m_view; }
+    void whenReady(std::function<void()> ready) override { blocking::whenReady(m_view, std::move(ready)); }
     void load(const QString& address) override;
     void stop() override { m_page->triggerAction(QWebEnginePage::Stop); }
     void reload() override { m_page->triggerAction(QWebEnginePage::Reload); }
@@ -93,36 +94,18 @@ private:
     double m_zoom = 1.0;
     // The engine keeps the page's address until a new one commits: the one a load is for.
     QString m_loading;
-    // Until the ad and tracker lists are ready, the first page waits, the last address asked for.
-    bool m_mayLoad = false;
-    QString m_waitingAddress;
 };
 
-EnginePort::EnginePort()
+EnginePort::EnginePort(QWidget* box)
     : m_profile(sharedProfile()),
       m_gate(std::make_unique<blocking::RequestFilter>()),
-      m_view(new QWebEngineView),
+      m_view(new QWebEngineView(box)),
       m_page(new Page(m_profile.get(), [this]() -> page::Reports& { return reports(); }, nullptr))
 {
     m_page->setUrlRequestInterceptor(m_gate.get());
     m_view->setPage(m_page);
     showMenusOf(m_view);
     wire();
-    blocking::whenReady(m_view, [this] {
-        m_mayLoad = true;
-        if (!m_waitingAddress.isEmpty())
-            load(std::exchange(m_waitingAddress, {}));
-    });
-}
-
-void EnginePort::load(const QString& address)
-{
-    if (!m_mayLoad) {
-        m_waitingAddress = address;
-        return;
-    }
-    // A byte of a file that is no character goes as the byte's percent-escape.
-    m_page->load(QUrl::fromUserInput(text::percentEscapeBytes(address)));
 }
 
 EnginePort::~EnginePort()
@@ -170,6 +153,15 @@ void EnginePort::downloadRequested(QWebEngineDownloadRequest* download)
         downloads::start(download, reports());
 }
 
+void EnginePort::load(const QString& address)
+{
+    // A byte of a file that is no character goes as the byte's percent-escape.
+    const QUrl url = QUrl::fromUserInput(text::percentEscapeBytes(address));
+    // From now on a failure of what loaded before says nothing of the page.
+    m_loading = QString::fromLatin1(url.toEncoded());
+    m_page->load(url);
+}
+
 void EnginePort::urlChanged()
 {
     // The engine forgets a zoom set before the first document: set it again.
@@ -184,15 +176,22 @@ void EnginePort::loadingChanged(const QWebEngineLoadingInfo& loading)
         m_loading = QString::fromLatin1(loading.url().toEncoded());
     if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return;
+    // The end of a load another has taken the place of says nothing of the page now.
+    const QString address = QString::fromLatin1(loading.url().toEncoded());
+    if (address != m_loading)
+        return;
     if (const std::optional<page::LoadFailure> why = failureOf(loading.errorDomain(), loading.errorCode()))
-        reports().loadFailed(QString::fromLatin1(loading.url().toEncoded()), *why);
+        reports().loadFailed(address, *why);
 }
 
 // Once the engine's report of the failure has returned: not a new load from inside the
 // engine's own navigation callbacks.
 void EnginePort::showPageOfOwn(const QString& html, const QString& address)
 {
-    QTimer::singleShot(0, m_view, [this, html, address] { m_page->setHtml(html, QUrl::fromEncoded(address.toLatin1())); });
+    QTimer::singleShot(0, m_view, [this, html, address] {
+        if (address == m_loading)  // no other load has started since
+            m_page->setHtml(html, QUrl::fromEncoded(address.toLatin1()));
+    });
 }
 
 void EnginePort::setZoom(double factor)
@@ -330,7 +329,7 @@ void afterApplication() {}
 WebViewFactory factory()
 {
     return [](QWidget* parent) -> std::unique_ptr<WebView> {
-        return std::make_unique<page::Page>(std::make_unique<EnginePort>(), parent);
+        return std::make_unique<page::Page>([](QWidget* box) { return std::make_unique<EnginePort>(box); }, parent);
     };
 }
 

@@ -42,6 +42,10 @@ void configure(QWebEngineProfile* profile)
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     // A page that cannot be loaded is ours to explain, in Chinese.
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    // The window shows no page's icon: asking for one is a request for nothing (and, for a
+    // page of our own in place of a refused site, one more to refuse).
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     // Asked in Chinese first whatever the locale.
     profile->setHttpAcceptLanguage(QString::fromLatin1(acceptLanguage(pageLanguages(systemLanguages()))));
     profile->setDownloadPath(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));

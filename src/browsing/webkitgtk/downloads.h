@@ -1,5 +1,5 @@
 #pragma once
-// Downloads on WebKitGTK, "另存为" included: the page core asks where, and its download
+// Downloads on WebKitGTK, the page itself saved included: the page core asks where, and its download
 // window follows the engine's download.
 
 #include <memory>

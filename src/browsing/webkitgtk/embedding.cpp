@@ -101,7 +101,7 @@ void on(gpointer instance, const char* signal, Handler handler, Self* self)
 
 }  // namespace
 
-Embedding::Embedding(GtkWidget* view) : m_view(view), m_box(new QWidget)
+Embedding::Embedding(GtkWidget* view, QWidget* parent) : m_view(view), m_box(new QWidget(parent))
 {
     unsigned long xid = 0;
     m_plug = toolkit::newPlug(view, xid);

@@ -23,8 +23,8 @@ class KeyboardReturn;
 
 class Embedding : public QObject {
 public:
-    // Puts `view` (a GTK widget) in a plug of its own, shown inside `box`.
-    explicit Embedding(GtkWidget* view);
+    // Puts `view` (a GTK widget) in a plug of its own, shown inside a box of `parent`'s.
+    Embedding(GtkWidget* view, QWidget* parent);
     ~Embedding() override;
 
     // The widget that stands for the page: it holds the container while the page is in it.

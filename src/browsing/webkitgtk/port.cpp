@@ -50,11 +50,12 @@ void on(gpointer instance, const char* signal, Handler handler, Self* self)
 // The engine behind the page core: a WebKitWebView in a GTK plug inside the Qt window.
 class GtkPort final : public page::Port {
 public:
-    GtkPort();
+    explicit GtkPort(QWidget* box);
     ~GtkPort() override;
 
     QWidget* content() override { return m_embedding->box(); }
-    void load(const QString& address) override;
+    void whenReady(std::function<void()> ready) override { blocking::attach(m_content, m_embedding->box(), std::move(ready)); }
+    void load(const QString& address) override { webkit_web_view_load_uri(m_view, engineAddress(address).constData()); }
     void stop() override;
     void reload() override { webkit_web_view_reload(m_view); }
     void goBack() override { webkit_web_view_go_back(m_view); }
@@ -109,36 +110,18 @@ private:
     downloads::LiveReports m_live;
     bool m_stopped = false;
     LoadAgain m_loadAgain;
-    // Until the ad and tracker filters compiled before are in, the first page waits, the
-    // last address asked for.
-    bool m_mayLoad = false;
-    QString m_waitingAddress;
 };
 
-GtkPort::GtkPort()
+GtkPort::GtkPort(QWidget* box)
 {
     m_content = webkit_user_content_manager_new();
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context::shared(),
                                           "user-content-manager", m_content, nullptr));
     g_object_ref_sink(m_view);
     configure();
-    m_embedding = std::make_unique<Embedding>(GTK_WIDGET(m_view));
+    m_embedding = std::make_unique<Embedding>(GTK_WIDGET(m_view), box);
     m_drags = std::make_unique<dragout::Drags>(m_view, m_content, kScriptWorld, m_embedding->box());
     wire();
-    blocking::attach(m_content, m_embedding->box(), [this] {
-        m_mayLoad = true;
-        if (!m_waitingAddress.isEmpty())
-            load(std::exchange(m_waitingAddress, {}));
-    });
-}
-
-void GtkPort::load(const QString& address)
-{
-    if (!m_mayLoad) {
-        m_waitingAddress = address;
-        return;
-    }
-    webkit_web_view_load_uri(m_view, engineAddress(address).constData());
 }
 
 GtkPort::~GtkPort()
@@ -455,7 +438,7 @@ void afterApplication()
 WebViewFactory factory()
 {
     return [](QWidget* parent) -> std::unique_ptr<WebView> {
-        return std::make_unique<page::Page>(std::make_unique<GtkPort>(), parent);
+        return std::make_unique<page::Page>([](QWidget* box) { return std::make_unique<GtkPort>(box); }, parent);
     };
 }
 

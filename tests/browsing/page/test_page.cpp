@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "support/answer.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -27,6 +29,7 @@
 namespace page = browsing::page;
 using browsing::Command;
 using page::MenuItem;
+using testing_support::Answer;
 using testing_support::ModalAnswers;
 
 namespace {
@@ -45,6 +48,15 @@ public:
     page::Reports& tell() { return reports(); }
 
     QWidget* content() override { return &m_content; }
+    bool readyLater = false;
+    std::function<void()> becomesReady;
+    void whenReady(std::function<void()> ready) override
+    {
+        if (readyLater)
+            becomesReady = std::move(ready);
+        else
+            ready();
+    }
     void load(const QString& address) override { log.append(QStringLiteral("load ") + address); }
     void stop() override { log.append(QStringLiteral("stop")); }
     void reload() override { log.append(QStringLiteral("reload")); }
@@ -114,24 +126,18 @@ private:
     const browsing::WebView& m_view;
 };
 
+// Makes `port` the page's (the fixture keeps the pointer to look at it).
+page::Page::PortMaker portOf(FakePort* port)
+{
+    return [port](QWidget*) { return std::unique_ptr<page::Port>(port); };
+}
+
 struct Fixture {
     FakePort* port = new FakePort;
-    page::Page page {std::unique_ptr<page::Port>(port), nullptr};
+    page::Page page {portOf(port), nullptr};
     Heard heard {page};
     Fixture() { page.setEvents(&heard); }
     page::Reports& engine() { return port->tell(); }
-};
-
-// Where one request's answer lands.
-struct Answer {
-    std::optional<bool> value;
-    std::function<void(bool)> callback()
-    {
-        return [this](bool given) {
-            EXPECT_FALSE(value.has_value()) << "answered twice";
-            value = given;
-        };
-    }
 };
 
 }  // namespace
@@ -157,6 +163,21 @@ TEST(PageLoads, TheEnginesReportsBecomeTheTenEvents)
                                            QStringLiteral("7 标题"), QStringLiteral("6 http://127.0.0.1/b"),
                                            QStringLiteral("3 100"), QStringLiteral("4"),
                                            QStringLiteral("5 http://127.0.0.1/a"), QStringLiteral("9")}));
+}
+
+TEST(PageLoads, AFirstPageWaitsUntilTheEngineIsReadyThenTheLastAddressLoads)
+{
+    auto* port = new FakePort;
+    port->readyLater = true;
+    page::Page page {portOf(port), nullptr};
+    page.navigate(QStringLiteral("http://127.0.0.1/initial"));
+    page.navigate(QStringLiteral("http://127.0.0.1/home"));
+    EXPECT_TRUE(port->log.filter(QStringLiteral("load")).isEmpty());
+    ASSERT_TRUE(port->becomesReady);
+    port->becomesReady();
+    EXPECT_EQ(port->log.filter(QStringLiteral("load")), QStringList{QStringLiteral("load http://127.0.0.1/home")});
+    page.navigate(QStringLiteral("http://127.0.0.1/next"));
+    EXPECT_EQ(port->log.last(), QStringLiteral("load http://127.0.0.1/next"));
 }
 
 TEST(PageLoads, AWindowAPageAsksForByItselfOpensNowhere)

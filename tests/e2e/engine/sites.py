@@ -44,9 +44,11 @@ class Site:
                 super().setup()
 
             def do_GET(self):
-                # Asked as a proxy, the request names the whole address: the path is what counts.
-                path = urllib.parse.urlsplit(self.path).path if self.path.startswith("http://") else self.path
-                path = path.split("#")[0]
+                path = self.path.split("#")[0]
+                # Asked as a proxy, the request names the whole address: a route for the path
+                # answers it unless one is written for the whole address.
+                if path.startswith("http://") and path not in owner.routes:
+                    path = urllib.parse.urlsplit(path).path
                 with owner.lock:
                     owner.requests.append((path, dict(self.headers)))
                 answer = owner.routes.get(path)

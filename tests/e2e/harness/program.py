@@ -153,8 +153,11 @@ class Run:
                 if self.process.poll() is not None:
                     raise AssertionError(f"the program ended with {self.process.returncode} before showing its window")
                 for w in self.windows():
-                    if self.geometry(w)[2] >= 400:
-                        return w
+                    try:
+                        if self.geometry(w)[2] >= 400:
+                            return w
+                    except AssertionError:
+                        continue  # a window of the engine's that went between the two asks
                 return None
             self._window = wait_for(find, timeout, what="the main window")
         return self._window
