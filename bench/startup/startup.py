@@ -21,6 +21,7 @@ alternating the programs in an order drawn per round, and measures for each star
               and of the first process (the browser process) alone; and the tree's PSS of
               dirty pages (heap, relocated library data, shared memory), which unlike the
               clean library pages does not shrink when other programs map the same libraries
+              (the run tells how many processes outside it map each engine's library)
   idle CPU    time on the CPU of every thread of the tree during those settle seconds
   frames      with --frames: the buffer swaps (whole-window compositions) of the tree up to
               the load callback, and during the settle seconds (idle frames)
@@ -884,6 +885,27 @@ def load_average():
         return " ".join(f.read().split()[:3])
 
 
+# The engines' largest libraries. Their clean pages are most of a tree's PSS, and that share
+# falls while other programs map the same libraries, so the count of those is told.
+ENGINE_LIBRARIES = {"WebKitGTK": "libwebkit2gtk-4.1.so", "Qt WebEngine": "libQt6WebEngineCore.so"}
+
+
+def sharers():
+    """How many processes outside the program being measured map each engine library."""
+    counts = dict.fromkeys(ENGINE_LIBRARIES, 0)
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/maps") as f:
+                maps = f.read()
+        except OSError:
+            continue
+        for engine, library in ENGINE_LIBRARIES.items():
+            counts[engine] += library in maps
+    return ", ".join(f"{engine} {n}" for engine, n in counts.items())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rounds", type=int, default=5)
@@ -963,7 +985,7 @@ def main():
     for program in programs:
         if program.env:
             print(f"  {program.label}: " + " ".join(f"{k}={v}" for k, v in program.env.items()))
-    print(f"{args.rounds} rounds; load average {load_average()}", flush=True)
+    print(f"{args.rounds} rounds; load average {load_average()}; other processes mapping {sharers()}", flush=True)
     try:
         # One start of each program, not measured: the shared libraries in the page cache.
         warm = Sandbox(work, "warm")
@@ -984,7 +1006,8 @@ def main():
                         results.append(r)
                         line.append(f"{program.label}/{mode} " + (r["error"] if "error" in r else
                                     f"{r['startup'] * 1000:.0f} ms {r['pss']:.0f} MB"))
-                print(f"round {round_number} {page.name}: " + "; ".join(line), flush=True)
+                print(f"round {round_number} {page.name}: " + "; ".join(line)
+                      + f" (then: load average {load_average()}; other processes mapping {sharers()})", flush=True)
                 if not args.keep:
                     for sandbox in sandboxes.values():
                         shutil.rmtree(sandbox.root, ignore_errors=True)
@@ -998,7 +1021,7 @@ def main():
         else:
             print(f"folders kept in {work}")
 
-    print(f"load average after: {load_average()}")
+    print(f"load average after: {load_average()}; other processes mapping {sharers()}")
     for page in pages:
         mine = [r for r in results if r["page"] == page.name]
         print(f"\n== page {page.describe()}")
