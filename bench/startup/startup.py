@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Start-up of the browser against the floor (a bare Qt WebEngine program), interleaved.
 
-Serves a local page from 127.0.0.1 (about 50 KB of Chinese and English text, a style
-sheet, a few PNG images and a script that calls back to the server on the window's load
-event). Each round starts every program in a fresh folder with a fresh HOME and
-XDG_RUNTIME_DIR ("first start"), then once more in the same folder and HOME ("second
-start", its files present), alternating the programs in an order drawn per round, and
-measures for each start:
+Serves local pages from 127.0.0.1: the light one (about 50 KB of Chinese and English text,
+a style sheet, a few PNG images) and, with --page heavy or both, a portal's front page
+(about 300 KB of HTML, mostly links, lists and a few tables, 30 images, four style sheets,
+scripts that build menus, tabs and a table and fetch a list from the server); each names a
+script that calls back to the server on the window's load event. Each round starts every
+program, for each page, in a fresh folder with a fresh HOME and XDG_RUNTIME_DIR ("first
+start"), then once more in the same folder and HOME ("second start", its files present),
+alternating the programs in an order drawn per round, and measures for each start:
 
   start-up    time.monotonic() just before the process is started to the arrival of the
               page's load callback at the server
@@ -19,17 +21,28 @@ measures for each start:
               and of the first process (the browser process) alone; and the tree's PSS of
               dirty pages (heap, relocated library data, shared memory), which unlike the
               clean library pages does not shrink when other programs map the same libraries
+              (the run tells how many processes outside it map each engine's library)
   idle CPU    time on the CPU of every thread of the tree during those settle seconds
   frames      with --frames: the buffer swaps (whole-window compositions) of the tree up to
               the load callback, and during the settle seconds (idle frames)
 
-Prints medians and the ratios of each program to the floor (the median of the per-round
-ratios, so that both sides of a ratio ran under the same load). Runs under an X server
+With --peers, the other browsers of Debian's archive that are installed (surf, Epiphany,
+Falkon, Chromium) are started the same way in the same rounds, each with the address on its
+command line and kept from the network beyond 127.0.0.1 and from first-run questions; one
+that is not installed is named and skipped. --env runs one of the programs once more with
+more environment, as a program of its own.
+
+Prints, for each page, medians and the ratios of each program to the floor (the median of
+the per-round ratios, so that both sides of a ratio ran under the same load), the start-up
+as a ratio to the bare WebKitGTK view as well, and our default build's goals: start-up at
+most 0.90 of the bare WebKitGTK view's on first start and ahead of every other browser, PSS
+at most 0.80 of the floor's, idle CPU no more than the floor's. Runs under an X server
 (xvfb-run) and starts openbox itself; run it where only loopback is up (unshare -n).
 Python standard library only.
 """
 
 import argparse
+import copy
 import http.server
 import json
 import os
@@ -138,15 +151,199 @@ SCRIPT = b"""window.addEventListener('load', function () {
 """
 
 
-class Site:
-    """The local server: the page under /page/<token>, its parts, and the callback. Every
-    request's arrival is recorded with time.monotonic()."""
+# The heavier page: a portal's front page. About 300 KB of HTML that is mostly markup (a
+# bar of links, a channel menu, dozens of boxes of headline lists, a few tables, a long
+# footer of links), 30 pictures (a logo, three banners, thumbnails), four style sheets, and
+# scripts that build menus, tabs and a sorted table, and fetch a list as JSON, all from this
+# server. Scripts in the head block the parser as a portal's do; nothing repeats once loaded,
+# so the idle measures stay idle.
 
-    def __init__(self, images=4):
-        self.images = {f"/img/{n}.png": png(240 + 40 * n, 160, n) for n in range(1, images + 1)}
-        self.html = page_html(images)
+CHANNELS = ["新闻", "体育", "财经", "娱乐", "科技", "汽车", "房产", "教育", "旅游", "健康", "军事", "历史",
+            "文化", "读书", "游戏", "视频", "图片", "博客", "论坛", "天气", "地图", "邮箱", "招聘", "彩票"]
+
+
+def headline(rng):
+    text = rng.choice(CHINESE)
+    start = rng.randrange(0, max(1, len(text) - 12))
+    return text[start:start + rng.randint(9, 16)].strip("，。")
+
+
+def portal_resources(rng, images):
+    """The style sheets, scripts, data and pictures the portal page names, by path."""
+    css = {}
+    for n, name in enumerate(("base", "layout", "news", "skin")):
+        rules = [f".m{n}-{i} .hd a,.m{n}-{i} li a:hover{{color:#{rng.randrange(0x1000000):06x};"
+                 f"font-size:{12 + i % 4}px}}\n.m{n}-{i} .bd{{padding:{i % 7}px;border-top:1px solid #"
+                 f"{rng.randrange(0x1000000):06x}}}\n" for i in range(60)]
+        css[f"/portal/css/{name}.css"] = ("text/css", "".join(rules).encode())
+    css["/portal/css/base.css"] = ("text/css", b"""body{font:12px/1.7 sans-serif;margin:0;color:#333}
+a{color:#333;text-decoration:none}a:hover{color:#c00}ul{margin:0;padding:0;list-style:none}
+#top{background:#f4f4f4;border-bottom:1px solid #ddd}#top a{margin:0 6px}#head{width:990px;margin:0 auto}
+#nav{background:#1f4e9c}#nav a{color:#fff;margin:0 5px}.menu{display:none;position:absolute;background:#fff}
+.wrap{width:990px;margin:0 auto;display:flex;flex-wrap:wrap}.mod{width:320px;margin:4px;border:1px solid #e5e5e5}
+.mod .hd{background:#f7f7f7;border-bottom:2px solid #1f4e9c}.mod .hd span{cursor:pointer;padding:0 8px}
+.mod.focus{width:656px}.mod .hd span.on{color:#c00}.mod img{float:left;margin:4px}.mod li{white-space:nowrap;overflow:hidden}
+.mod li .t{float:right;color:#999}.panel{display:none}.panel.on{display:block}
+table{border-collapse:collapse;width:100%}td,th{border:1px solid #e0e0e0;padding:1px 4px}
+.up{color:#c00}.down{color:#080}#foot{width:990px;margin:10px auto;color:#666}#foot a{margin:0 4px}
+""" + css["/portal/css/base.css"][1])
+    scripts = {
+        # Blocking, in the head: a small helper library and the page's settings.
+        "/portal/js/lib.js": b"""var P = {
+  q: function (s, r) { return Array.prototype.slice.call((r || document).querySelectorAll(s)); },
+  el: function (tag, cls, text) { var e = document.createElement(tag); if (cls) e.className = cls;
+    if (text) e.textContent = text; return e; },
+  ready: function (f) { if (document.readyState != 'loading') f(); else document.addEventListener('DOMContentLoaded', f); }
+};
+P.words = [];
+for (var i = 0; i < 2000; i++) P.words.push((i * 7919 % 1000).toString(36));
+P.words.sort();
+""",
+        # At the end of the body: the channel menus.
+        "/portal/js/nav.js": b"""P.q('#nav a').forEach(function (a, i) {
+  var menu = P.el('div', 'menu');
+  for (var j = 0; j < 8; j++) { var l = P.el('a', null, a.textContent + ' ' + (j + 1)); l.href = a.href + '/' + j; menu.appendChild(l); }
+  a.parentNode.insertBefore(menu, a.nextSibling);
+  a.addEventListener('mouseover', function () { menu.style.display = 'block'; });
+  a.addEventListener('mouseout', function () { menu.style.display = 'none'; });
+});
+""",
+        "/portal/js/tabs.js": b"""P.q('.mod').forEach(function (mod) {
+  var tabs = P.q('.hd span', mod), panels = P.q('.panel', mod);
+  tabs.forEach(function (t, i) { t.addEventListener('click', function () {
+    tabs.forEach(function (x, k) { x.classList.toggle('on', k == i); panels[k] && panels[k].classList.toggle('on', k == i); });
+  }); });
+});
+var n = 0; P.q('a').forEach(function (a) { if (a.href.indexOf('/news/') > 0) { a.target = '_blank'; n++; } });
+document.body.setAttribute('data-links', n);
+""",
+        "/portal/js/market.js": b"""P.ready(function () {
+  var rows = [];
+  for (var i = 0; i < 120; i++) rows.push({ code: 600000 + i * 37, price: (i * 7.31 % 90) + 3, change: ((i * 13) % 21 - 10) / 3 });
+  rows.sort(function (a, b) { return b.change - a.change; });
+  var body = document.querySelector('#market tbody');
+  rows.slice(0, 30).forEach(function (r) {
+    var tr = P.el('tr', r.change >= 0 ? 'up' : 'down');
+    [r.code, r.price.toFixed(2), r.change.toFixed(2) + '%'].forEach(function (v) { tr.appendChild(P.el('td', null, String(v))); });
+    body.appendChild(tr);
+  });
+  fetch('/portal/data/hot.json').then(function (r) { return r.json(); }).then(function (items) {
+    var ul = document.getElementById('hot');
+    items.forEach(function (t, i) { var li = P.el('li'); var a = P.el('a', null, (i + 1) + '. ' + t); a.href = '/portal/news/hot/' + i; li.appendChild(a); ul.appendChild(li); });
+  });
+});
+""",
+    }
+    resources = dict(css)
+    resources.update({path: ("text/javascript", body) for path, body in scripts.items()})
+    hot = json.dumps([headline(rng) for _ in range(20)], ensure_ascii=False).encode()
+    resources["/portal/data/hot.json"] = ("application/json", hot)
+    sizes = [(200, 60), (480, 150), (480, 150), (480, 150)] + [(140 + 4 * (n % 5), 100) for n in range(images - 4)]
+    for n, (width, height) in enumerate(sizes[:images], start=1):
+        resources[f"/portal/img/{n}.png"] = ("image/png", png(width, height, n))
+    return resources, sizes[:images]
+
+
+def portal_html(rng, sizes, size=300_000):
+    """About size bytes of UTF-8 HTML in a portal's shape, naming the pictures of sizes."""
+    def link(path, text, title=False):
+        extra = f" title=\"{text}\"" if title else ""
+        return f"<a href=\"{path}\"{extra}>{text}</a>"
+
+    parts = ["<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">",
+             "<title>门户首页 Portal front page</title>",
+             "<meta name=\"keywords\" content=\"" + ",".join(CHANNELS) + "\">",
+             *(f"<link rel=\"stylesheet\" href=\"/portal/css/{name}.css\">" for name in ("base", "layout", "news", "skin")),
+             "<script>var PAGE_CONFIG = {channel: 'home', version: 20240101};</script>",
+             "<script src=\"/portal/js/lib.js\"></script>",
+             "<script src=\"/app.js\" defer></script>",
+             "</head><body><div id=\"top\">",
+             "".join(link(f"/portal/service/{n}", t) for n, t in
+                     enumerate(["登录", "注册", "设为首页", "收藏本站", "手机版", "English", "网站地图", "帮助"] * 3)),
+             "</div><div id=\"head\">",
+             f"<img src=\"/portal/img/1.png\" width=\"{sizes[0][0]}\" height=\"{sizes[0][1]}\" alt=\"标志\">",
+             "<form action=\"/portal/search\"><input name=\"q\" size=\"40\"><button>搜索</button></form></div>",
+             "<div id=\"nav\">",
+             "".join(link(f"/portal/{n}", c) for n, c in enumerate(CHANNELS * 3)),
+             "</div><div class=\"wrap\"><div class=\"mod m0-0 focus\"><div class=\"hd\">要闻</div><div class=\"bd\">"]
+    for n in range(2, 5):
+        width, height = sizes[n - 1]
+        parts.append(f"<img src=\"/portal/img/{n}.png\" width=\"{width}\" height=\"{height}\" alt=\"焦点图 {n}\">")
+    parts.append("<ul id=\"hot\"></ul></div></div>")
+
+    image, box = 5, 0
+    ON = " class=\"on\""
+    while sum(len(p.encode()) for p in parts) < size - 12_000:
+        box += 1
+        parts.append(f"<div class=\"mod m{box % 4}-{box % 60}\"><div class=\"hd\">"
+                     + "".join(f"<span{ON if t == 0 else ''}>{rng.choice(CHANNELS)}</span>" for t in range(3))
+                     + "</div><div class=\"bd\">")
+        if image <= len(sizes):
+            width, height = sizes[image - 1]
+            parts.append(f"<a href=\"/portal/news/pic/{image}\"><img src=\"/portal/img/{image}.png\" width=\"{width}\" "
+                         f"height=\"{height}\" alt=\"{headline(rng)}\"></a>")
+            image += 1
+        for t in range(3):
+            items = "".join(f"<li>{link(f'/portal/news/2024/{box:03d}{t}{i:02d}.html', headline(rng), title=True)}"
+                            f"<span class=\"t\">{rng.randrange(24):02d}:{rng.randrange(60):02d}</span></li>"
+                            for i in range(10))
+            parts.append(f"<ul class=\"panel{' on' if t == 0 else ''}\">{items}</ul>")
+        parts.append("</div></div>")
+        if box % 12 == 0:
+            rows = [f"<tr><td>{rng.choice(CHANNELS)}</td><td>{rng.randrange(-10, 35)}°C</td>"
+                    f"<td>{rng.choice(ENGLISH)[:30]}</td></tr>" for _ in range(12)]
+            parts.append("<div class=\"mod\"><div class=\"hd\">天气 Weather</div><table><tr><th>城市</th><th>温度</th>"
+                         "<th>Note</th></tr>" + "".join(rows) + "</table></div>")
+    parts.append("<div class=\"mod\"><div class=\"hd\">行情 Market</div><table id=\"market\"><thead><tr>"
+                 "<th>代码</th><th>价格</th><th>涨跌</th></tr></thead><tbody></tbody></table></div>")
+    parts.append("</div><div id=\"foot\">")
+    parts.append("".join(link(f"/portal/friend/{n}", f"{rng.choice(CHANNELS)}网{n}") for n in range(120)))
+    parts.append("<p>版权所有 Copyright 本地测试门户</p></div>")
+    parts += [f"<script src=\"/portal/js/{name}.js\"></script>" for name in ("nav", "tabs", "market")]
+    parts.append("</body></html>")
+    return "".join(parts).encode()
+
+
+class Page:
+    """One page to load: its address under prefix, its HTML, and the files it names."""
+
+    def __init__(self, name, prefix, html, resources, images):
+        self.name, self.prefix, self.html, self.resources, self.images = name, prefix, html, resources, images
+
+    def describe(self):
+        kinds = [kind for kind, _ in self.resources.values()]
+        return (f"{self.name}: {len(self.html) // 1000} KB HTML, {self.images} images, "
+                f"{kinds.count('text/css')} style sheets, {kinds.count('text/javascript')} scripts")
+
+
+def light_page():
+    images = 4
+    resources = {"/style.css": ("text/css", STYLE), "/app.js": ("text/javascript", SCRIPT)}
+    resources.update({f"/img/{n}.png": ("image/png", png(240 + 40 * n, 160, n)) for n in range(1, images + 1)})
+    return Page("light", "/page/", page_html(images), resources, images)
+
+
+def heavy_page():
+    rng = random.Random(11)
+    resources, sizes = portal_resources(rng, 30)
+    resources["/app.js"] = ("text/javascript", SCRIPT)
+    return Page("heavy", "/portal/", portal_html(rng, sizes), resources, len(sizes))
+
+
+PAGES = {"light": light_page, "heavy": heavy_page}
+
+
+class Site:
+    """The local server: each page under its prefix followed by a token, the pages' files,
+    and the callback. Every request's arrival is recorded with time.monotonic()."""
+
+    def __init__(self, pages):
+        self.pages = {page.name: page for page in pages}
         self.lock = threading.Lock()
         self.arrivals = []  # (monotonic time, path, query)
+        files = {}
+        for page in pages:
+            files.update(page.resources)
         site = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -157,14 +354,12 @@ class Site:
                 url = urllib.parse.urlsplit(self.path)
                 with site.lock:
                     site.arrivals.append((now, url.path, urllib.parse.parse_qs(url.query)))
-                if url.path.startswith("/page/"):
-                    self.reply(200, "text/html; charset=utf-8", site.html, cache=False)
-                elif url.path == "/style.css":
-                    self.reply(200, "text/css", STYLE)
-                elif url.path == "/app.js":
-                    self.reply(200, "text/javascript", SCRIPT)
-                elif url.path in site.images:
-                    self.reply(200, "image/png", site.images[url.path])
+                page = next((p for p in pages if url.path.startswith(p.prefix)
+                             and "/" not in url.path[len(p.prefix):]), None)
+                if url.path in files:
+                    self.reply(200, *files[url.path])
+                elif page:
+                    self.reply(200, "text/html; charset=utf-8", page.html, cache=False)
                 elif url.path == "/loaded":
                     self.reply(204, None, b"", cache=False)
                 else:
@@ -192,8 +387,8 @@ class Site:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.base = f"http://127.0.0.1:{self.server.server_address[1]}"
 
-    def url(self, token):
-        return f"{self.base}/page/{token}"
+    def url(self, page, token):
+        return f"{self.base}{self.pages[page].prefix}{token}"
 
     def first(self, predicate):
         with self.lock:
@@ -288,6 +483,29 @@ def run_time_ns(members):
     return times
 
 
+def command_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def counted(program, members):
+    """The processes of the tree that are the program's own: not those that a desktop runs
+    once for every program (a session bus, the accessibility bus), which a peer needs to be
+    started here."""
+    return {pid: s for pid, s in members.items() if command_name(pid) not in program.uncounted}
+
+
+def main_process(members, root):
+    """The root, or where the root only launches the program, its first counted child."""
+    if root in members:
+        return root
+    children = sorted(pid for pid, s in members.items() if s[1] == root)
+    return children[0] if children else root
+
+
 def end_tree(process, grace=3.0):
     """SIGTERM to the process group, then SIGKILL to the group and to whatever is left of
     the session."""
@@ -321,15 +539,28 @@ def end_tree(process, grace=3.0):
 
 class Program:
     """One program to start: ours reads its home page from the settings file beside it, the
-    floor takes the address as its argument."""
+    floor takes the address as its argument. Both are copied into the start's folder; env is
+    added to the start's environment."""
 
-    def __init__(self, label, exe, reads_settings):
+    peer = False
+    uncounted = ()
+
+    def __init__(self, label, exe, reads_settings, env=None):
         self.label = label
         self.exe = os.path.abspath(exe)
         self.reads_settings = reads_settings
         self.name = os.path.basename(self.exe)
+        self.env = dict(env or {})
 
-    def prepare(self, folder, url):
+    def variant(self, label, env):
+        """The same program under another label, started with more environment."""
+        other = copy.copy(self)
+        other.label = label
+        other.env = {**self.env, **env}
+        return other
+
+    def prepare(self, sandbox, url):
+        folder = sandbox.folder
         os.makedirs(folder, exist_ok=True)
         target = os.path.join(folder, self.name)
         if not os.path.exists(target):
@@ -354,6 +585,80 @@ class Program:
             data = re.sub(rb"(?im)^zy=[^\r\n]*", lambda _: line, data, count=1)
         with open(path, "wb") as f:
             f.write(data)
+
+
+class Peer(Program):
+    """Another browser, as Debian installs it: started by its command with the address last,
+    from the start's folder, with files written into the fresh HOME before its first start
+    (settings that keep it off the network and from asking questions)."""
+
+    peer = True
+
+    def __init__(self, label, argv, env=None, files=None, uncounted=()):
+        super().__init__(label, shutil.which(argv[0]) or argv[0], False, env)
+        self.argv = argv
+        self.files = dict(files or {})
+        self.uncounted = tuple(name[:15] for name in uncounted)  # as /proc/PID/comm has them
+
+    def prepare(self, sandbox, url):
+        for relative, text in self.files.items():
+            path = os.path.join(sandbox.home, relative)
+            if not os.path.exists(path):
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w") as f:
+                    f.write(text)
+        return [*self.argv, url]
+
+
+# Epiphany's settings through GLib's key file backend, since no dconf service runs here: no
+# filter lists or Safe Browsing lists fetched, and no question about the default browser.
+EPIPHANY_SETTINGS = """[org/gnome/epiphany]
+ask-for-default=false
+content-filters=@as []
+
+[org/gnome/epiphany/web]
+enable-adblock=false
+enable-safe-browsing=false
+"""
+
+
+def peers(found=shutil.which):
+    """The other browsers of Debian's archive that are installed, and a line for each that is
+    not. Each keeps to 127.0.0.1 and starts without a first-run dialog."""
+    chosen, missing = [], []
+    if found("surf"):
+        # Nothing of surf's talks to the network by itself.
+        chosen.append(Peer("surf", ["surf"]))
+    else:
+        missing.append("surf (package surf)")
+    epiphany = next((c for c in ("epiphany-browser", "epiphany") if found(c)), None)
+    if epiphany and found("dbus-run-session"):
+        # Epiphany cannot start without a session bus: each start gets a bus of its own.
+        # The bus and the accessibility bus it starts are a desktop's, shared by every
+        # program, and are left out of the measures (the programs here without a bus have
+        # neither); GTK's accessibility bridge is off, as it is for those programs.
+        chosen.append(Peer("epiphany", ["dbus-run-session", "--", epiphany],
+                           env={"GSETTINGS_BACKEND": "keyfile", "NO_AT_BRIDGE": "1"},
+                           files={".config/glib-2.0/settings/keyfile": EPIPHANY_SETTINGS},
+                           uncounted=("dbus-run-session", "dbus-daemon", "at-spi-bus-launcher", "at-spi2-registryd")))
+    else:
+        missing.append("epiphany (packages epiphany-browser, dbus)")
+    if found("falkon"):
+        # Falkon's one extension on by default is its ad blocker, which fetches its lists.
+        chosen.append(Peer("falkon", ["falkon", "--no-extensions"]))
+    else:
+        missing.append("falkon (package falkon)")
+    if found("chromium"):
+        # Debian's chromium loads the extensions of the webext-* packages; one of an older
+        # kind stops the start with a dialog.
+        chromium = ["chromium", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                    "--disable-sync", "--no-default-browser-check", "--disable-gpu", "--disable-extensions"]
+        if os.geteuid() == 0:
+            chromium.append("--no-sandbox")
+        chosen.append(Peer("chromium", chromium))
+    else:
+        missing.append("chromium (package chromium)")
+    return chosen, missing
 
 
 class Sandbox:
@@ -383,13 +688,14 @@ def swap_times(path):
         return []
 
 
-def start_once(program, sandbox, site, token, timeout, settle, frames=None):
-    url = site.url(token)
+def start_once(program, sandbox, site, page, token, timeout, settle, frames=None):
+    url = site.url(page, token)
     page_path = urllib.parse.urlsplit(url).path
-    command = program.prepare(sandbox.folder, url)
+    command = program.prepare(sandbox, url)
     log = open(os.path.join(sandbox.root, f"{token}.log"), "wb")
-    result = {"program": program.label, "token": token, "log": log.name}
+    result = {"program": program.label, "page": page, "token": token, "log": log.name}
     env = sandbox.env()
+    env.update(program.env)
     swaps = os.path.join(sandbox.root, f"{token}.frames")
     if frames:
         env["LD_PRELOAD"] = frames
@@ -413,21 +719,25 @@ def start_once(program, sandbox, site, token, timeout, settle, frames=None):
         result["startup"] = loaded[0] - t0
         result["request"] = request[0] - t0 if request else None
         result["nav_to_load"] = float(loaded[2]["t"][0]) / 1000.0 if "t" in loaded[2] else None
-        members = tree(process.pid)
+        members = counted(program, tree(process.pid))
+        main = main_process(members, process.pid)
         before = cpu_ticks(members)
         before_ns = run_time_ns(members)
-        main_thread = proc_stat(f"{process.pid}/task/{process.pid}")
+        main_thread = proc_stat(f"{main}/task/{main}")
         # Work done up to the load, less sensitive than the time to a busy machine.
         result["cpu_to_load"] = sum(before.values()) / CLOCK_TICK
         result["main_cpu_to_load"] = main_thread[3] / CLOCK_TICK if main_thread else None
         time.sleep(max(0.0, loaded[0] + settle - time.monotonic()))
-        members = tree(process.pid)
+        every = tree(process.pid)
+        members = counted(program, every)
         after_ns = run_time_ns(members)
         result["pss"] = memory_kb(members) / 1024.0
-        result["pss_first"] = memory_kb([process.pid]) / 1024.0
+        result["pss_first"] = memory_kb([main]) / 1024.0
         result["pss_dirty"] = memory_kb(members, ("Pss_Dirty",)) / 1024.0
         result["cpu"] = sum(ns - before_ns.get(key, 0) for key, ns in after_ns.items()) / 1e9
         result["processes"] = len(members)
+        result["names"] = sorted(command_name(pid) for pid in members)
+        result["uncounted"] = sorted(command_name(pid) for pid in every if pid not in members)
         if frames:
             times = swap_times(swaps)
             result["frames"] = sum(1 for t in times if t <= loaded[0])
@@ -473,7 +783,25 @@ def fmt(value, unit):
     return f"{value:.1f} {unit}"
 
 
-def report(results, programs, floor_label, modes, out):
+def per_round(results, label, other, mode, key):
+    """The ratios of label's key to other's, one for each round in which both have it."""
+    mates = {r["round"]: r for r in results if r["program"] == other and r["mode"] == mode and "error" not in r}
+    pairs = []
+    for r in results:
+        if r["program"] == label and r["mode"] == mode and "error" not in r:
+            mate = mates.get(r["round"])
+            if mate and r.get(key) is not None and mate.get(key):
+                pairs.append(r[key] / mate[key])
+    return pairs
+
+
+def ratio_text(pairs):
+    return f"{statistics.median(pairs):.2f} [{min(pairs):.2f}..{max(pairs):.2f}]" if pairs else "-"
+
+
+def report(results, programs, floor_label, modes, out, second_floor=None):
+    """The tables of one page's results: medians, then ratios to the floor, and the start-up
+    as a ratio to the second floor in a last column when there is one."""
     def runs(label, mode):
         return [r for r in results if r["program"] == label and r["mode"] == mode]
 
@@ -492,31 +820,90 @@ def report(results, programs, floor_label, modes, out):
                 text = fmt(median(values), unit) + (f" ±{noise * 100:.0f}%" if noise is not None else "")
                 cells.append(f"{text:>20}")
             failed = len(rs) - len(ok)
-            note = f"  ({failed} failed: {rs[-1]['error'] if failed else ''})" if failed else ""
+            note = f"  ({failed} failed: {[r for r in rs if 'error' in r][-1]['error']})" if failed else ""
             print(f"{program.label:<{width}}{mode:<8}{len(ok):>3}  " + "".join(cells) + note, file=out)
 
-    print(f"\nRatios to {floor_label} (median of the per-round ratios, min..max in brackets):", file=out)
-    print(f"{'program':<{width}}{'start':<8}" + "".join(f"{title:>26}" for key, title, _ in MEASURES if key in RATIOS),
-          file=out)
+    second = second_floor if any(p.label == second_floor for p in programs) else None
+    print(f"\nRatios to {floor_label} (median of the per-round ratios, min..max in brackets)"
+          + (f"; the last column: start-up to {second}" if second else "") + ":", file=out)
+    print(f"{'program':<{width}}{'start':<8}" + "".join(f"{title:>26}" for key, title, _ in MEASURES if key in RATIOS)
+          + (f"{'start-up/' + second:>30}" if second else ""), file=out)
     for program in programs:
         if program.label == floor_label:
             continue
         for mode in modes:
-            cells = []
-            for key in RATIOS:
-                pairs = []
-                for r in runs(program.label, mode):
-                    mate = next((f for f in runs(floor_label, mode) if f["round"] == r["round"]), None)
-                    if mate and r.get(key) is not None and mate.get(key):
-                        pairs.append(r[key] / mate[key])
-                text = (f"{statistics.median(pairs):.2f} [{min(pairs):.2f}..{max(pairs):.2f}]" if pairs else "-")
-                cells.append(f"{text:>26}")
+            cells = [f"{ratio_text(per_round(results, program.label, floor_label, mode, key)):>26}" for key in RATIOS]
+            if second:
+                pairs = per_round(results, program.label, second, mode, "startup") if program.label != second else []
+                cells.append(f"{ratio_text(pairs):>30}")
             print(f"{program.label:<{width}}{mode:<8}" + "".join(cells), file=out)
+
+
+def goals(results, programs, floor_label, modes, out, ours="ours", second_floor=None):
+    """The goals of our default build on one page, each as the median of the per-round
+    ratios: start-up at most 0.90 of the bare WebKitGTK view's on first start and ahead of
+    every other browser measured; PSS at most 0.80 of the bare Qt WebEngine view's; idle CPU
+    no more than its (medians compared, since an idle program's few milliseconds make a
+    ratio jump)."""
+    labels = {p.label for p in programs}
+    if ours not in labels:
+        return
+    lines = []
+
+    def check(what, pairs, limit, strict=False):
+        if not pairs:
+            lines.append(f"  {what:<44} -")
+            return
+        value = statistics.median(pairs)
+        met = value < limit if strict else value <= limit
+        lines.append(f"  {what:<44} {ratio_text(pairs):<20} {'<' if strict else '<='} {limit:.2f}  "
+                     + ("met" if met else "NOT MET"))
+
+    if second_floor in labels:
+        check(f"start-up first / {second_floor}", per_round(results, ours, second_floor, "first", "startup"), 0.90)
+    for program in programs:
+        if program.peer:
+            for mode in modes:
+                check(f"start-up {mode} / {program.label}", per_round(results, ours, program.label, mode, "startup"),
+                      1.0, strict=True)
+    for mode in modes:
+        check(f"PSS {mode} / {floor_label}", per_round(results, ours, floor_label, mode, "pss"), 0.80)
+    for mode in modes:
+        mine = median([r.get("cpu") for r in results if r["program"] == ours and r["mode"] == mode and "error" not in r])
+        floor = median([r.get("cpu") for r in results
+                        if r["program"] == floor_label and r["mode"] == mode and "error" not in r])
+        if mine is not None and floor is not None:
+            lines.append(f"  {'idle CPU ' + mode + ' vs ' + floor_label:<44} {fmt(mine, 's') + ' vs ' + fmt(floor, 's'):<20}"
+                         f" <= 1.00  " + ("met" if mine <= floor else "NOT MET"))
+    print(f"\nGoals of {ours} (median of the per-round ratios, min..max in brackets):", file=out)
+    for line in lines:
+        print(line, file=out)
 
 
 def load_average():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
+
+
+# The engines' largest libraries. Their clean pages are most of a tree's PSS, and that share
+# falls while other programs map the same libraries, so the count of those is told.
+ENGINE_LIBRARIES = {"WebKitGTK": "libwebkit2gtk-4.1.so", "Qt WebEngine": "libQt6WebEngineCore.so"}
+
+
+def sharers():
+    """How many processes outside the program being measured map each engine library."""
+    counts = dict.fromkeys(ENGINE_LIBRARIES, 0)
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/maps") as f:
+                maps = f.read()
+        except OSError:
+            continue
+        for engine, library in ENGINE_LIBRARIES.items():
+            counts[engine] += library in maps
+    return ", ".join(f"{engine} {n}" for engine, n in counts.items())
 
 
 def main():
@@ -528,6 +915,15 @@ def main():
                         help="another build of ours to measure in the same rounds (e.g. a variant)")
     parser.add_argument("--also-bare", action="append", default=[], metavar="LABEL=EXE",
                         help="another program that takes the address as its argument, like the floor")
+    parser.add_argument("--env", action="append", default=[], metavar="BASE+NAME=VAR=VALUE,...",
+                        help="the program labelled BASE once more, labelled BASE+NAME, with these variables "
+                             "added to its environment")
+    parser.add_argument("--peers", action=argparse.BooleanOptionalAction, default=False,
+                        help="also start the other browsers that are installed (surf, Epiphany, Falkon, Chromium)")
+    parser.add_argument("--page", choices=["light", "heavy", "both"], default="light",
+                        help="the page of about 50 KB, the portal-like page of about 300 KB with 30 images, or both")
+    parser.add_argument("--second-floor", default="webkitgtk-floor", metavar="LABEL",
+                        help="the program whose start-up ours is also compared with (default webkitgtk-floor)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds to wait for the load callback")
     parser.add_argument("--settle", type=float, default=2.0, help="seconds after the load before PSS and idle CPU")
     parser.add_argument("--seed", type=int, default=None)
@@ -548,10 +944,23 @@ def main():
         label, _, exe = item.partition("=")
         programs.append(Program(label, exe, False))
     floor = Program("floor", args.floor, False)
-    programs.append(floor)
+    for item in args.env:
+        label, _, assignments = item.partition("=")
+        base = next((p for p in [*programs, floor] if p.label == label.partition("+")[0]), None)
+        if base is None or "+" not in label:
+            sys.exit(f"startup.py: --env {item}: the label must be BASE+NAME, BASE one of the programs")
+        env = dict(a.partition("=")[::2] for a in assignments.split(",") if a)
+        programs.append(base.variant(label, env))
     for program in programs:
         if not os.access(program.exe, os.X_OK):
             sys.exit(f"startup.py: {program.exe} is missing; build it first")
+    if not os.access(floor.exe, os.X_OK):
+        sys.exit(f"startup.py: {floor.exe} is missing; build it first")
+    skipped = []
+    if args.peers:
+        found, skipped = peers()
+        programs += found
+    programs.append(floor)
     if args.frames:
         args.frames = os.path.abspath(args.frames)
         if not os.path.exists(args.frames):
@@ -560,38 +969,48 @@ def main():
     # Ended from outside: still end the program being measured and the window manager.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("startup.py: terminated"))
     rng = random.Random(args.seed)
+    pages = [PAGES[name]() for name in (["light", "heavy"] if args.page == "both" else [args.page])]
     window_manager = None if args.no_wm else subprocess.Popen(
         ["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     time.sleep(0.5)
-    site = Site()
+    site = Site(pages)
     work = tempfile.mkdtemp(prefix="startup-bench-")
     results = []
     modes = ["first", "second"]
-    print(f"page {len(site.html)} bytes, {len(site.images)} images; {args.rounds} rounds; "
-          f"load average {load_average()}", flush=True)
+    for line in skipped:
+        print(f"not installed, skipped: {line}")
+    for page in pages:
+        print(f"page {page.describe()}")
+    print(f"programs: {', '.join(p.label for p in programs)}")
+    for program in programs:
+        if program.env:
+            print(f"  {program.label}: " + " ".join(f"{k}={v}" for k, v in program.env.items()))
+    print(f"{args.rounds} rounds; load average {load_average()}; other processes mapping {sharers()}", flush=True)
     try:
         # One start of each program, not measured: the shared libraries in the page cache.
         warm = Sandbox(work, "warm")
         for program in programs:
-            start_once(program, warm, site, f"warm-{program.label}", args.timeout, 0.0, args.frames)
+            start_once(program, warm, site, pages[0].name, f"warm-{program.label}", args.timeout, 0.0, args.frames)
         for round_number in range(1, args.rounds + 1):
-            order = programs[:]
-            rng.shuffle(order)
-            sandboxes = {p.label: Sandbox(work, p.label) for p in order}
-            line = []
-            for mode in modes:
-                for program in order:
-                    token = f"{program.label}-{round_number}-{mode}"
-                    r = start_once(program, sandboxes[program.label], site, token, args.timeout, args.settle,
-                                   args.frames)
-                    r.update(round=round_number, mode=mode)
-                    results.append(r)
-                    line.append(f"{program.label}/{mode} " + (r["error"] if "error" in r else
-                                f"{r['startup'] * 1000:.0f} ms {r['pss']:.0f} MB"))
-            print(f"round {round_number}: " + "; ".join(line), flush=True)
-            if not args.keep:
-                for sandbox in sandboxes.values():
-                    shutil.rmtree(sandbox.root, ignore_errors=True)
+            for page in rng.sample(pages, len(pages)):
+                order = programs[:]
+                rng.shuffle(order)
+                sandboxes = {p.label: Sandbox(work, p.label.replace("+", "-")) for p in order}
+                line = []
+                for mode in modes:
+                    for program in order:
+                        token = f"{program.label}-{round_number}-{mode}".replace("+", "-")
+                        r = start_once(program, sandboxes[program.label], site, page.name, token, args.timeout,
+                                       args.settle, args.frames)
+                        r.update(round=round_number, mode=mode)
+                        results.append(r)
+                        line.append(f"{program.label}/{mode} " + (r["error"] if "error" in r else
+                                    f"{r['startup'] * 1000:.0f} ms {r['pss']:.0f} MB"))
+                print(f"round {round_number} {page.name}: " + "; ".join(line)
+                      + f" (then: load average {load_average()}; other processes mapping {sharers()})", flush=True)
+                if not args.keep:
+                    for sandbox in sandboxes.values():
+                        shutil.rmtree(sandbox.root, ignore_errors=True)
     finally:
         site.close()
         if window_manager:
@@ -602,8 +1021,12 @@ def main():
         else:
             print(f"folders kept in {work}")
 
-    print(f"load average after: {load_average()}")
-    report(results, programs, floor.label, modes, sys.stdout)
+    print(f"load average after: {load_average()}; other processes mapping {sharers()}")
+    for page in pages:
+        mine = [r for r in results if r["page"] == page.name]
+        print(f"\n== page {page.describe()}")
+        report(mine, programs, floor.label, modes, sys.stdout, args.second_floor)
+        goals(mine, programs, floor.label, modes, sys.stdout, second_floor=args.second_floor)
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)
