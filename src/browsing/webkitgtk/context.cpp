@@ -234,6 +234,15 @@ Acceleration accelerationFor(bool renderNode)
     return renderNode ? Acceleration::OnDemand : Acceleration::Never;
 }
 
+std::vector<std::pair<const char*, const char*>> withoutGpuProbe(Acceleration acceleration)
+{
+    if (acceleration != Acceleration::Never)
+        return {};
+    // No DMA-BUF renderer, and a render node of its own naming (that no machine has), so that
+    // it asks no EGL display for one.
+    return {{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}, {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/nonexistent/renderD128"}};
+}
+
 bool hasRenderNode()
 {
     const QDir dri(QStringLiteral("/dev/dri"));

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace browsing::webkitgtk::context {
@@ -37,6 +40,11 @@ Proxies proxiesFrom(const QProcessEnvironment& environment);
 enum class Acceleration { Never, OnDemand };
 Acceleration accelerationFor(bool hasRenderNode);
 bool hasRenderNode();
+
+// Where acceleration is off, the engine need not look for a GPU as it starts: without these
+// it initialises EGL on the X display (loading the GPU driver and its compiler) only to learn
+// that nothing will be accelerated. Variables to set, and their values; none where it is on.
+std::vector<std::pair<const char*, const char*>> withoutGpuProbe(Acceleration acceleration);
 
 // Whether the web processes can be put in bubblewrap's sandbox here: the tool exists and
 // can make the namespaces it needs (it cannot inside some containers).

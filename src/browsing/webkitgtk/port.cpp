@@ -424,6 +424,10 @@ void beforeApplication()
     toolkit::keepRuntimeFolderPrivate();
     // Bubblewrap's check runs while GTK and Qt start.
     context::checkSandboxEarly();
+    // What the user set stays as they set it.
+    for (const auto& [name, value] : context::withoutGpuProbe(context::accelerationFor(context::hasRenderNode())))
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, value);
     if (!toolkit::startGtk()) {
         std::fputs("sorvane: cannot open the X display\n", stderr);
         std::exit(1);

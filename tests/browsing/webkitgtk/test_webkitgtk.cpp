@@ -246,6 +246,18 @@ TEST(Context, AccelerationOnlyWithARenderNodeAndTheSandboxOnlyWhereItRuns)
     EXPECT_TRUE(webkitgtk::context::sandboxUsable(QStringLiteral("/bin/true")));
 }
 
+TEST(Context, TheGpuIsNotProbedOnlyWhereNothingIsAccelerated)
+{
+    using webkitgtk::context::Acceleration;
+    EXPECT_TRUE(webkitgtk::context::withoutGpuProbe(Acceleration::OnDemand).empty());
+    const auto variables = webkitgtk::context::withoutGpuProbe(Acceleration::Never);
+    ASSERT_EQ(variables.size(), 2u);
+    EXPECT_STREQ(variables[0].first, "WEBKIT_DISABLE_DMABUF_RENDERER");
+    EXPECT_STREQ(variables[1].first, "WEBKIT_WEB_RENDER_DEVICE_FILE");
+    // A render node the machine does not have.
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(variables[1].second)));
+}
+
 TEST(Context, ABubblewrapThatHangsIsEndedAndCountsAsUnusable)
 {
     QTemporaryDir folder;
