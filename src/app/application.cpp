@@ -18,12 +18,15 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace app {
 
-int run(const browsing::WebViewFactory& webViewFactory, const std::optional<QString>& startPage)
+void prepare()
 {
-    // Windows initialises OLE here for the web control and drag and drop; Qt needs nothing.
+    static bool prepared = false;
+    if (std::exchange(prepared, true))
+        return;
     char executable[4096];
     if (platform::GetModuleFileNameA(nullptr, executable, sizeof executable) > 0)
         paths::fix(QString::fromUtf8(executable));
@@ -32,6 +35,12 @@ int run(const browsing::WebViewFactory& webViewFactory, const std::optional<QStr
         platform::virtualstore::storePath(QFile::encodeName(paths::programDirectory()).toStdString());
     browsing::blocking::choose({settings::blockingAds(), paths::programDirectory(),
                                 store ? QFile::decodeName(store->c_str()) : QString()});
+}
+
+int run(const browsing::WebViewFactory& webViewFactory, const std::optional<QString>& startPage)
+{
+    // Windows initialises OLE here for the web control and drag and drop; Qt needs nothing.
+    prepare();
 
     // The interface is Chinese whatever the locale: Qt's own dialogs and the engine's menus too.
     auto* translator = new QTranslator(qApp);

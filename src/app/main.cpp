@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     // language pages are asked in follow this.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     browsing::preferSimplifiedChineseShapes();
+    app::prepare();
     engine::beforeApplication();
     QApplication application(qtArgc, qtArgv);
     engine::afterApplication();

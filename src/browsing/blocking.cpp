@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace browsing::blocking {
@@ -32,22 +36,65 @@ std::vector<QPointer<QThread>>& running()
     return threads;
 }
 
-struct ReadState {
-    std::shared_ptr<const Lists> lists;
-    bool started = false;
-    std::vector<std::pair<QPointer<QObject>, std::function<void(std::shared_ptr<const Lists>)>>> waiting;
+// Threads started before there is an application to wait with: joined as the program ends.
+struct Threads {
+    std::vector<std::thread> threads;
+    ~Threads()
+    {
+        for (std::thread& thread : threads)
+            if (thread.joinable())
+                thread.join();
+    }
 };
 
-ReadState& readState()
+Threads& threads()
 {
-    static ReadState state;
-    return state;
+    static Threads all;
+    return all;
 }
+
+// The lists as read, once the choice is made.
+std::shared_future<std::shared_ptr<const Lists>>& readingLists()
+{
+    static std::shared_future<std::shared_ptr<const Lists>> future;
+    return future;
+}
+
+// How often the window's thread looks whether the lists are read.
+constexpr std::chrono::milliseconds kLookEvery {5};
 
 }  // namespace
 
-void choose(const Choice& choice) { chosen() = choice; }
+void choose(const Choice& choice)
+{
+    chosen() = choice;
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const Lists>>>();
+    readingLists() = promise->get_future().share();
+    if (!choice.on) {
+        promise->set_value(std::make_shared<const Lists>());
+        return;
+    }
+    startThread([promise, choice] {
+        auto read = std::make_shared<Lists>();
+        read->lists = filters::findLists(filters::defaultPlaces(choice.programFolder, choice.storeFolder)).lists;
+        read->id = filters::identifier(read->lists);
+        promise->set_value(std::move(read));
+    });
+}
+
 const Choice& choice() { return chosen(); }
+
+void startThread(std::function<void()> work)
+{
+    threads().threads.emplace_back(std::move(work));
+}
+
+std::shared_ptr<const Lists> readLists()
+{
+    if (!readingLists().valid())
+        return std::make_shared<const Lists>();
+    return readingLists().get();
+}
 
 void runOffThread(QObject* context, std::function<std::function<void()>()> work)
 {
@@ -66,30 +113,21 @@ void runOffThread(QObject* context, std::function<std::function<void()>()> work)
 
 void whenRead(QObject* context, std::function<void(std::shared_ptr<const Lists>)> ready)
 {
-    ReadState& state = readState();
-    if (state.lists) {
-        ready(state.lists);
+    const auto future = readingLists();
+    if (!future.valid() || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        ready(readLists());
         return;
     }
-    state.waiting.emplace_back(context, std::move(ready));
-    if (std::exchange(state.started, true))
-        return;
-    const Choice places = choice();
-    offThread<std::shared_ptr<const Lists>>(
-        qApp,
-        [places] {
-            auto read = std::make_shared<Lists>();
-            read->lists = filters::findLists(filters::defaultPlaces(places.programFolder, places.storeFolder)).lists;
-            read->id = filters::identifier(read->lists);
-            return std::shared_ptr<const Lists>(std::move(read));
-        },
-        [](std::shared_ptr<const Lists> lists) {
-            ReadState& state = readState();
-            state.lists = lists;
-            for (auto& [context, ready] : std::exchange(state.waiting, {}))
-                if (context)
-                    ready(lists);
-        });
+    QPointer<QObject> guard = context;
+    auto* look = new QTimer(qApp);
+    QObject::connect(look, &QTimer::timeout, qApp, [look, guard, future, ready = std::move(ready)] {
+        if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        look->deleteLater();
+        if (guard)
+            ready(future.get());
+    });
+    look->start(kLookEvery);
 }
 
 }  // namespace browsing::blocking

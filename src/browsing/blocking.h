@@ -16,7 +16,9 @@ class QObject;
 namespace browsing::blocking {
 
 // The user's choice (the settings file's switch, on unless turned off) and where the
-// program's own lists lie; the start sets it before the first page.
+// program's own lists lie; the start sets it as early as it can, before either toolkit
+// starts, and the lists are read from then on, on a thread of their own, while the toolkits
+// and the window start.
 struct Choice {
     bool on = true;
     QString programFolder;
@@ -25,14 +27,21 @@ struct Choice {
 void choose(const Choice& choice);
 const Choice& choice();
 
-// The lists and their identifier, as read at the first call.
+// The lists and their identifier.
 struct Lists {
     std::vector<filters::List> lists;
     QString id;
 };
-// Reads the lists on a thread of its own, once; `ready` gets them on the window's thread
-// (at once when they are read already), unless `context` has gone by then.
+// The lists, waiting for them to be read; call from a thread of one's own, never from the
+// window's. Empty lists when blocking is off.
+std::shared_ptr<const Lists> readLists();
+// `ready` gets the lists on the window's thread once they are read (at once when they are),
+// unless `context` has gone by then.
 void whenRead(QObject* context, std::function<void(std::shared_ptr<const Lists>)> ready);
+
+// Runs `work` on a thread of its own from now on, before the application object exists if
+// need be; the program waits for it as it ends. `work` must touch no object of the window's.
+void startThread(std::function<void()> work);
 
 // Runs `work` on a thread of its own and `then` with its result on the window's thread,
 // unless `context` has gone; the program waits for the thread when it ends.

@@ -55,8 +55,8 @@ class Blocking(E2ETest):
         os.makedirs(self.program.path("过滤规则"))
         self.program.write("过滤规则/我的.txt", "! 我的过滤规则\n/sorvane-mine.png\n".encode("utf-8"))
 
-    def settings(self, *lines):
-        self.program.write("浏览器.ini", "\r\n".join(["[SZ]", f"zy=http://{HOST}/", *lines, ""]).encode("utf-8"))
+    def settings(self, home, *lines):
+        self.program.write("浏览器.ini", "\r\n".join(["[SZ]", f"zy=http://{HOST}{home}", *lines, ""]).encode("utf-8"))
 
     def compiled(self):
         """WebKitGTK compiles the lists into its store at the first start, without holding up
@@ -76,15 +76,15 @@ class Blocking(E2ETest):
         run.key("ctrl+q")
         self.assertEqual(run.wait_exit(), 0)
 
-    def visit(self):
+    def visit(self, *lines):
+        """The page as the first a start shows: its filters are in place for it already."""
+        self.settings("/ads", *lines)
         run = self.program.start(**self.env)
-        run.wait_title("Start")
-        run.type_address(f"http://{HOST}/ads")
         wait_for(lambda: re.fullmatch(r"((shown|blocked|hidden) ?){5}", run.title()), 30, what="the page's report")
         return run
 
     def test_the_lists_and_the_users_own_block_and_hide(self):
-        self.settings()
+        self.settings("/")
         self.compiled()
         run = self.visit()
         self.shot("engine-blocking-on")
@@ -97,8 +97,7 @@ class Blocking(E2ETest):
         self.assertEqual(run.wait_exit(), 0)
 
     def test_the_switch_turns_it_all_off(self):
-        self.settings("gg=0")
-        run = self.visit()
+        run = self.visit("gg=0")
         self.assertEqual(run.title(), "shown shown shown shown shown")
         for path in BLOCKED:
             self.assertIn(path, self.site.paths())

@@ -4,6 +4,7 @@
 #include "browsing/filters/matcher.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QPointer>
@@ -12,18 +13,21 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <chrono>
+#include <future>
 #include <vector>
 
 namespace browsing::webengine::blocking {
 namespace {
 
-// How long a first page waits at most for the matcher.
+// How long a first page waits at most for the matcher, and how often it looks.
 constexpr int kLongestWaitMs = 3000;
+constexpr int kLookEveryMs = 5;
 const QString kHidingScript = QStringLiteral("sorvane-hiding");
 
 struct State {
-    bool started = false;
     bool released = false;
+    std::shared_future<std::shared_ptr<const filters::Matcher>> building;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
 };
 
@@ -91,6 +95,20 @@ void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
         info.block(true);
 }
 
+void prepare()
+{
+    State& s = state();
+    if (s.building.valid())
+        return;
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const filters::Matcher>>>();
+    s.building = promise->get_future().share();
+    browsing::blocking::startThread([promise] {
+        const std::shared_ptr<const browsing::blocking::Lists> lists = browsing::blocking::readLists();
+        promise->set_value(lists->lists.empty() ? std::shared_ptr<const filters::Matcher>()
+                                                : std::make_shared<const filters::Matcher>(filters::parse(lists->lists)));
+    });
+}
+
 void whenReady(QObject* owner, std::function<void()> ready)
 {
     State& s = state();
@@ -99,27 +117,27 @@ void whenReady(QObject* owner, std::function<void()> ready)
         return;
     }
     s.waiting.emplace_back(owner, std::move(ready));
-    if (std::exchange(s.started, true))
+    if (s.waiting.size() > 1)
         return;
     if (!browsing::blocking::choice().on) {
         release();
         return;
     }
-    QTimer::singleShot(kLongestWaitMs, qApp, [] { release(); });
-    // Read, parsed and built in one go on the thread, while the window is still being built.
-    const browsing::blocking::Choice places = browsing::blocking::choice();
-    browsing::blocking::offThread<std::shared_ptr<const filters::Matcher>>(
-        qApp,
-        [places] {
-            const filters::Found found =
-                filters::findLists(filters::defaultPlaces(places.programFolder, places.storeFolder));
-            return found.lists.empty() ? std::shared_ptr<const filters::Matcher>()
-                                       : std::make_shared<const filters::Matcher>(filters::parse(found.lists));
-        },
-        [](std::shared_ptr<const filters::Matcher> matcher) {
-            current().store(std::move(matcher));
-            release();
-        });
+    prepare();
+    const auto building = s.building;
+    auto* look = new QTimer(qApp);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(look, &QTimer::timeout, qApp, [look, building, waited] {
+        const bool built = building.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        if (!built && waited.elapsed() < kLongestWaitMs)
+            return;
+        look->deleteLater();
+        if (built)
+            current().store(building.get());
+        release();
+    });
+    look->start(kLookEveryMs);
 }
 
 void hideOn(QWebEnginePage* page, const QUrl& address)

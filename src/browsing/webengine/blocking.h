@@ -30,6 +30,10 @@ private:
     std::atomic<bool> m_offline {true};
 };
 
+// Starts building the matcher, on a thread of its own, from the lists being read; before the
+// application object exists if need be.
+void prepare();
+
 // `ready` runs once a page may load: at once when blocking is off, or once the matcher is
 // built (or could not be), unless `owner` has gone.
 void whenReady(QObject* owner, std::function<void()> ready);

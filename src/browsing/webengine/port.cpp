@@ -1,3 +1,4 @@
+#include "browsing/blocking.h"
 #include "browsing/page/page.h"
 #include "browsing/webengine/blocking.h"
 #include "browsing/webengine/certificates.h"
@@ -315,6 +316,9 @@ void EnginePort::processEnded(QWebEnginePage::RenderProcessTerminationStatus sta
 
 void beforeApplication()
 {
+    // The ad and tracker lists' matcher is built while the engine and the window start.
+    if (browsing::blocking::choice().on)
+        blocking::prepare();
     // Without the sandbox the engine's zygote processes buy nothing: start-up waits until they
     // have started, and each keeps its own copy of the engine's relocated data.
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

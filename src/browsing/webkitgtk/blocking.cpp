@@ -5,9 +5,11 @@
 #include "browsing/profile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <webkit2/webkit2.h>
 
@@ -19,9 +21,6 @@
 namespace browsing::webkitgtk::blocking {
 namespace {
 
-// How long a first page waits at most for filters compiled before: a store that does not
-// answer must not keep the page from loading.
-constexpr int kLongestWaitMs = 3000;
 // Compiling takes seconds of the machine's time: it waits until the start's own work, the
 // first pages included, is long done.
 constexpr int kCompileAfterMs = 30'000;
@@ -47,12 +46,8 @@ public:
         m_contents.push_back({QPointer<QObject>(owner), content});
         for (WebKitUserContentFilter* filter : m_filters)
             webkit_user_content_manager_add_filter(content, filter);
-        if (m_released) {
-            ready();
-            return;
-        }
-        m_waiting.emplace_back(owner, std::move(ready));
         start(owner);
+        ready();
     }
 
 private:
@@ -61,54 +56,33 @@ private:
         WebKitUserContentManager* manager;
     };
 
+    // The lists are read by now, normally (on a thread since the program started): the
+    // filters compiled from them are asked for while the window is still being built.
     void start(QObject* owner)
     {
-        if (std::exchange(m_started, true))
+        if (std::exchange(m_started, true) || !browsing::blocking::choice().on)
             return;
-        if (!browsing::blocking::choice().on) {
-            release();
-            return;
-        }
-        QTimer::singleShot(kLongestWaitMs, owner, [this] { release(); });
         browsing::blocking::whenRead(owner, [this](std::shared_ptr<const browsing::blocking::Lists> lists) {
             findCompiled(std::move(lists));
         });
     }
 
-    // Lets the views waiting for the filters load their pages.
-    void release()
-    {
-        m_released = true;
-        for (auto& [owner, ready] : std::exchange(m_waiting, {}))
-            if (owner)
-                ready();
-    }
-
     void findCompiled(std::shared_ptr<const browsing::blocking::Lists> lists)
     {
-        if (lists->lists.empty()) {
-            release();
+        const QString cache = profileFolders(QStringLiteral("webkitgtk")).cache;
+        if (lists->lists.empty() || cache.isEmpty())
             return;
-        }
-        const QString folder = profileFolders(QStringLiteral("webkitgtk")).cache;
-        if (folder.isEmpty()) {
-            release();
-            return;
-        }
-        m_store = webkit_user_content_filter_store_new(QFile::encodeName(folder + QStringLiteral("/filters")).constData());
+        const QString folder = cache + QStringLiteral("/filters");
+        m_store = webkit_user_content_filter_store_new(QFile::encodeName(folder).constData());
         m_lists = std::move(lists);
-        webkit_user_content_filter_store_fetch_identifiers(
-            m_store, nullptr,
-            [](GObject* store, GAsyncResult* result, gpointer) {
-                gchar** identifiers = webkit_user_content_filter_store_fetch_identifiers_finish(
-                    WEBKIT_USER_CONTENT_FILTER_STORE(store), result);
-                QStringList stored;
-                for (gchar** at = identifiers; at && *at; ++at)
-                    stored.append(QString::fromUtf8(*at));
-                g_strfreev(identifiers);
-                instance().stored(stored);
-            },
-            nullptr);
+        // The store's files, looked at directly: its own answer would come only once the
+        // window's loop runs, and the first page should not go without its filters meanwhile.
+        QStringList stored;
+        const QString prefix = QStringLiteral("ContentRuleList-");
+        for (const QString& file : QDir(folder).entryList(QDir::Files))
+            if (file.startsWith(prefix))
+                stored.append(QUrl::fromPercentEncoding(file.mid(prefix.size()).toUtf8()));
+        this->stored(stored);
     }
 
     void stored(const QStringList& identifiers)
@@ -122,7 +96,6 @@ private:
             return;
         }
         // Nothing compiled for these lists yet: the pages go on unfiltered meanwhile.
-        release();
         QTimer::singleShot(kCompileAfterMs, qApp, [this, lists = m_lists] {
             browsing::blocking::offThread<std::vector<QByteArray>>(
                 qApp, [lists] { return filters::toWebKit(filters::parse(lists->lists)).filters; },
@@ -194,7 +167,6 @@ private:
             for (WebKitUserContentFilter* each : std::exchange(m_arrived, {}))
                 webkit_user_content_filter_unref(each);
         }
-        release();
     }
 
     // The compilations of lists that changed since.
@@ -206,7 +178,6 @@ private:
     }
 
     bool m_started = false;
-    bool m_released = false;
     bool m_failed = false;
     int m_expected = 0;
     int m_answered = 0;
@@ -216,7 +187,6 @@ private:
     std::vector<WebKitUserContentFilter*> m_arrived;
     std::vector<WebKitUserContentFilter*> m_filters;
     std::vector<Content> m_contents;
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
 };
 
 }  // namespace
