@@ -330,7 +330,22 @@ def heavy_page():
     return Page("heavy", "/portal/", portal_html(rng, sizes), resources, len(sizes))
 
 
-PAGES = {"light": light_page, "heavy": heavy_page}
+def ads_page():
+    """A page of 50 requests of which the ad and tracker lists block 30: 20 pictures, 15
+    banners EasyList blocks ("/adbanners/*$image") and 15 counters EasyPrivacy blocks
+    ("/__utm.gif")."""
+    resources = {"/app.js": ("text/javascript", SCRIPT), "/__utm.gif": ("image/gif", png(1, 1, 1))}
+    resources.update({f"/img/{n}.png": ("image/png", png(120, 80, n)) for n in range(1, 21)})
+    resources.update({f"/adbanners/{n}.png": ("image/png", png(468, 60, n)) for n in range(1, 16)})
+    body = "".join(f"<img src=\"/img/{n}.png\">" for n in range(1, 21))
+    body += "".join(f"<img src=\"/adbanners/{n}.png\">" for n in range(1, 16))
+    body += "".join(f"<img src=\"/__utm.gif?n={n}\" width=1 height=1>" for n in range(1, 16))
+    html = ("<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>广告 Ads</title>"
+            "<script src=\"/app.js\" defer></script></head><body>" + body + "</body></html>")
+    return Page("ads", "/ads/", html.encode(), resources, 50)
+
+
+PAGES = {"light": light_page, "heavy": heavy_page, "ads": ads_page}
 
 
 class Site:
@@ -551,12 +566,17 @@ class Program:
         self.reads_settings = reads_settings
         self.name = os.path.basename(self.exe)
         self.env = dict(env or {})
+        self.settings = []  # more lines of the settings file, "key=value"
+        self.home_seed = None  # a folder copied into each fresh HOME before its first start
 
-    def variant(self, label, env):
-        """The same program under another label, started with more environment."""
+    def variant(self, label, env=None, settings=(), home_seed=None):
+        """The same program under another label, started with more environment, more lines in
+        its settings file, or a HOME that starts with what home_seed holds."""
         other = copy.copy(self)
         other.label = label
-        other.env = {**self.env, **env}
+        other.env = {**self.env, **(env or {})}
+        other.settings = [*self.settings, *settings]
+        other.home_seed = home_seed or self.home_seed
         return other
 
     def prepare(self, sandbox, url):
@@ -565,14 +585,16 @@ class Program:
         target = os.path.join(folder, self.name)
         if not os.path.exists(target):
             shutil.copy2(self.exe, target)
+            if self.home_seed:
+                shutil.copytree(self.home_seed, sandbox.home, dirs_exist_ok=True)
         if self.reads_settings:
-            self.set_home_page(os.path.join(folder, SETTINGS), url)
+            self.set_home_page(os.path.join(folder, SETTINGS), url, self.settings)
         return [target] if self.reads_settings else [target, url]
 
     @staticmethod
-    def set_home_page(path, url):
-        """A fresh file holds only the home page; at a later start only the "zy" line is
-        replaced, so whatever the program wrote there itself stays."""
+    def set_home_page(path, url, settings=()):
+        """A fresh file holds only the home page (and the variant's own lines); at a later
+        start only the "zy" line is replaced, so whatever the program wrote there itself stays."""
         line = b"zy=" + url.encode("gb18030")
         try:
             with open(path, "rb") as f:
@@ -580,7 +602,7 @@ class Program:
         except FileNotFoundError:
             data = None
         if data is None or not re.search(rb"(?im)^zy=", data):
-            data = b"[SZ]\r\n" + line + b"\r\n"
+            data = b"[SZ]\r\n" + line + b"\r\n" + b"".join(s.encode("gb18030") + b"\r\n" for s in settings)
         else:
             data = re.sub(rb"(?im)^zy=[^\r\n]*", lambda _: line, data, count=1)
         with open(path, "wb") as f:
@@ -918,10 +940,17 @@ def main():
     parser.add_argument("--env", action="append", default=[], metavar="BASE+NAME=VAR=VALUE,...",
                         help="the program labelled BASE once more, labelled BASE+NAME, with these variables "
                              "added to its environment")
+    parser.add_argument("--settings", action="append", default=[], metavar="BASE+NAME=KEY=VALUE,...",
+                        help="a program of ours labelled BASE once more, labelled BASE+NAME, with these lines in "
+                             "its settings file (gg=0: ads and trackers not blocked)")
+    parser.add_argument("--home-seed", action="append", default=[], metavar="BASE+NAME=FOLDER",
+                        help="a program labelled BASE once more, labelled BASE+NAME, whose fresh HOME starts with "
+                             "what FOLDER holds (say the ad and tracker lists compiled already)")
     parser.add_argument("--peers", action=argparse.BooleanOptionalAction, default=False,
                         help="also start the other browsers that are installed (surf, Epiphany, Falkon, Chromium)")
-    parser.add_argument("--page", choices=["light", "heavy", "both"], default="light",
-                        help="the page of about 50 KB, the portal-like page of about 300 KB with 30 images, or both")
+    parser.add_argument("--page", choices=["light", "heavy", "both", "ads"], default="light",
+                        help="the page of about 50 KB, the portal-like page of about 300 KB with 30 images, both, "
+                             "or a page of 50 requests of which the ad and tracker lists block 30")
     parser.add_argument("--second-floor", default="webkitgtk-floor", metavar="LABEL",
                         help="the program whose start-up ours is also compared with (default webkitgtk-floor)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds to wait for the load callback")
@@ -951,6 +980,18 @@ def main():
             sys.exit(f"startup.py: --env {item}: the label must be BASE+NAME, BASE one of the programs")
         env = dict(a.partition("=")[::2] for a in assignments.split(",") if a)
         programs.append(base.variant(label, env))
+    for item in args.settings:
+        label, _, assignments = item.partition("=")
+        base = next((p for p in programs if p.label == label.partition("+")[0] and p.reads_settings), None)
+        if base is None or "+" not in label:
+            sys.exit(f"startup.py: --settings {item}: the label must be BASE+NAME, BASE one of ours")
+        programs.append(base.variant(label, settings=[a for a in assignments.split(",") if a]))
+    for item in args.home_seed:
+        label, _, folder = item.partition("=")
+        base = next((p for p in [*programs, floor] if p.label == label.partition("+")[0]), None)
+        if base is None or "+" not in label or not os.path.isdir(folder):
+            sys.exit(f"startup.py: --home-seed {item}: the label must be BASE+NAME and FOLDER a folder")
+        programs.append(base.variant(label, home_seed=os.path.abspath(folder)))
     for program in programs:
         if not os.access(program.exe, os.X_OK):
             sys.exit(f"startup.py: {program.exe} is missing; build it first")
