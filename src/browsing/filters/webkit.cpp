@@ -497,16 +497,30 @@ QStringList webkitStoredNames(const QString& id, const QStringList& stored)
     return {};
 }
 
-WebKitRules toWebKit(const Ruleset& rules, int maxTriggers)
-{
-    WebKitRules result;
-    result.lists.resize(rules.lists.size());
-    auto skip = [&](int list, const char* reason) { ++result.lists[std::size_t(list)].skipped[reason]; };
-    auto translated = [&](int list) { ++result.lists[std::size_t(list)].translated; };
-    const QString anything = QStringLiteral(".*");
+namespace {
 
-    // Element hiding: exceptions with no site remove the selector everywhere; the others
-    // take their sites out of the selector's rules.
+// One translation: its counts, and the triggers of each kind, kept apart until they are put
+// in the order WebKit needs.
+struct Translation {
+    WebKitRules result;
+    Section genericHiding, siteHiding;
+    Section noGenericHiding, noHiding, noFiltering;
+    Section blocks, exceptions;
+
+    void skip(int list, const char* reason) { ++result.lists[std::size_t(list)].skipped[reason]; }
+    void translated(int list) { ++result.lists[std::size_t(list)].translated; }
+};
+
+const QString& anything()
+{
+    static const QString pattern = QStringLiteral(".*");
+    return pattern;
+}
+
+// Element hiding: exceptions with no site remove the selector everywhere; the others take
+// their sites out of the selector's rules.
+void addHiding(const Ruleset& rules, Translation& out)
+{
     QSet<QString> removedEverywhere;
     QHash<QString, QStringList> exceptedSites;
     for (const HideRule& rule : rules.hides) {
@@ -515,24 +529,23 @@ WebKitRules toWebKit(const Ruleset& rules, int maxTriggers)
         if (rule.domains.any()) {
             removedEverywhere.insert(rule.selector);
         } else if (!rule.domains.exclude.isEmpty()) {
-            skip(rule.list, "#@# exception with ~domain");
+            out.skip(rule.list, "#@# exception with ~domain");
             continue;
         } else {
             exceptedSites[rule.selector] += rule.domains.include;
         }
-        translated(rule.list);
+        out.translated(rule.list);
     }
-    Section genericHiding, siteHiding;
     for (const HideRule& rule : rules.hides) {
         if (rule.exception)
             continue;
         if (removedEverywhere.contains(rule.selector)) {
-            skip(rule.list, "undone by a #@# exception");
+            out.skip(rule.list, "undone by a #@# exception");
             continue;
         }
         std::optional<Sites> sites = sitesOf(rule.domains);
         if (!sites) {
-            skip(rule.list, "sites both named and excluded");
+            out.skip(rule.list, "sites both named and excluded");
             continue;
         }
         const QStringList excepted = exceptedSites.value(rule.selector);
@@ -540,9 +553,9 @@ WebKitRules toWebKit(const Ruleset& rules, int maxTriggers)
             for (const QString& site : excepted)
                 if (!sites->exclude.contains(site))
                     sites->exclude.append(site);
-            genericHiding.add(trigger(anything, false, nullptr, Party::Any, *sites, "css-display-none", rule.selector),
-                              rule.list);
-            translated(rule.list);
+            out.genericHiding.add(
+                trigger(anything(), false, nullptr, Party::Any, *sites, "css-display-none", rule.selector), rule.list);
+            out.translated(rule.list);
             continue;
         }
         QStringList kept;
@@ -557,90 +570,101 @@ WebKitRules toWebKit(const Ruleset& rules, int maxTriggers)
                 kept.append(included);
         }
         if (inexpressible) {
-            skip(rule.list, "#@# exception inside a site's hiding rule");
+            out.skip(rule.list, "#@# exception inside a site's hiding rule");
         } else if (kept.isEmpty()) {
-            skip(rule.list, "undone by a #@# exception");
+            out.skip(rule.list, "undone by a #@# exception");
         } else {
-            siteHiding.add(trigger(anything, false, nullptr, Party::Any, {kept, {}}, "css-display-none", rule.selector),
-                           rule.list);
-            translated(rule.list);
+            out.siteHiding.add(
+                trigger(anything(), false, nullptr, Party::Any, {kept, {}}, "css-display-none", rule.selector), rule.list);
+            out.translated(rule.list);
         }
     }
+}
 
-    // Page exceptions: WebKit can say "on this site's pages" (if-domain), not "on pages
-    // whose address matches", so only `@@||site^$document` and its like translate.
-    auto pageSite = [](const UrlRule& rule) -> QString {
-        if (!rule.hostAnchor || rule.endAnchor || rule.matchCase || rule.party != Party::Any || !rule.domains.any())
-            return {};
-        QString host = rule.pattern;
-        if (host.endsWith(u'^'))
-            host.chop(1);
-        return normalizeDomain(host) == host ? host : QString();
-    };
-    Section noGenericHiding, noHiding, noFiltering;
+// WebKit can say "on this site's pages" (if-domain), not "on pages whose address matches",
+// so only `@@||site^$document` and its like translate: the site, or nothing.
+QString pageExceptionSite(const UrlRule& rule)
+{
+    if (!rule.hostAnchor || rule.endAnchor || rule.matchCase || rule.party != Party::Any || !rule.domains.any())
+        return {};
+    QString host = rule.pattern;
+    if (host.endsWith(u'^'))
+        host.chop(1);
+    return normalizeDomain(host) == host ? host : QString();
+}
+
+void addPageExceptions(const Ruleset& rules, Translation& out)
+{
     for (const UrlRule& rule : rules.urls) {
         if (!rule.exception || !rule.pageFlags)
             continue;
-        const QString site = pageSite(rule);
+        const QString site = pageExceptionSite(rule);
         if (site.isEmpty()) {
-            skip(rule.list, "page exception for less than a whole site");
+            out.skip(rule.list, "page exception for less than a whole site");
             continue;
         }
-        Section& into = (rule.pageFlags & NoFiltering) ? noFiltering : (rule.pageFlags & NoHiding) ? noHiding : noGenericHiding;
-        into.add(trigger(anything, false, nullptr, Party::Any, {{site}, {}}, "ignore-previous-rules"), rule.list);
+        Section& into = (rule.pageFlags & NoFiltering) ? out.noFiltering
+                        : (rule.pageFlags & NoHiding)  ? out.noHiding
+                                                       : out.noGenericHiding;
+        into.add(trigger(anything(), false, nullptr, Party::Any, {{site}, {}}, "ignore-previous-rules"), rule.list);
         if (!rule.types)
-            translated(rule.list);
+            out.translated(rule.list);
     }
+}
 
-    Section blocks, exceptions;
+void addUrlRules(const Ruleset& rules, Translation& out)
+{
     for (const UrlRule& rule : rules.urls) {
         if (!rule.types)
             continue;
         // Half of an exception would block what the whole allows.
-        if (rule.pageFlags && pageSite(rule).isEmpty())
+        if (rule.pageFlags && pageExceptionSite(rule).isEmpty())
             continue;
         const std::vector<Shape> shapes = shapesOf(rule.types);
         if (shapes.empty()) {
-            skip(rule.list, "only $object, which WebKit does not tell apart");
+            out.skip(rule.list, "only $object, which WebKit does not tell apart");
             continue;
         }
         const std::optional<Sites> sites = sitesOf(rule.domains);
         if (!sites) {
-            skip(rule.list, "domain= both including a site and excluding inside it");
+            out.skip(rule.list, "domain= both including a site and excluding inside it");
             continue;
         }
         QStringList filters;
         if (rule.regex) {
             const std::optional<QStringList> rewritten = webkitRegexes(rule.pattern);
             if (!rewritten) {
-                skip(rule.list, "regular expression WebKit cannot take");
+                out.skip(rule.list, "regular expression WebKit cannot take");
                 continue;
             }
             filters = *rewritten;
         } else {
             filters = {webkitUrlFilter(rule)};
         }
-        Section& into = rule.exception ? exceptions : blocks;
+        Section& into = rule.exception ? out.exceptions : out.blocks;
         for (const QString& filter : filters)
             for (const Shape& shape : shapes)
                 into.add(trigger(filter, rule.matchCase, &shape, rule.party, *sites,
                                  rule.exception ? "ignore-previous-rules" : "block"),
                          rule.list);
         if (!rule.pageFlags)
-            translated(rule.list);
+            out.translated(rule.list);
     }
+}
 
-    // Each kind of rule with the exceptions that must follow it; a kind too large for one
-    // filter is cut into several, each followed by all of its exceptions.
-    Section afterGeneric = noGenericHiding;
-    afterGeneric.append(noHiding);
-    afterGeneric.append(noFiltering);
-    Section afterSite = noHiding;
-    afterSite.append(noFiltering);
-    Section afterBlocks = exceptions;
-    afterBlocks.append(noFiltering);
+// Each kind of rule with the exceptions that must follow it; a kind too large for one filter
+// is cut into several, each followed by all of its exceptions.
+void cutIntoFilters(Translation& out, int maxTriggers)
+{
+    Section afterGeneric = out.noGenericHiding;
+    afterGeneric.append(out.noHiding);
+    afterGeneric.append(out.noFiltering);
+    Section afterSite = out.noHiding;
+    afterSite.append(out.noFiltering);
+    Section afterBlocks = out.exceptions;
+    afterBlocks.append(out.noFiltering);
     const std::pair<const Section*, Section*> parts[] = {
-        {&genericHiding, &afterGeneric}, {&siteHiding, &afterSite}, {&blocks, &afterBlocks}};
+        {&out.genericHiding, &afterGeneric}, {&out.siteHiding, &afterSite}, {&out.blocks, &afterBlocks}};
     for (const auto& [body, tail] : parts) {
         if (body->triggers.empty())
             continue;
@@ -648,7 +672,7 @@ WebKitRules toWebKit(const Ruleset& rules, int maxTriggers)
         const std::size_t room = std::size_t(std::max(maxTriggers, 2));
         if (tail->triggers.size() > room / 2) {
             for (std::size_t i = room / 2; i < tail->triggers.size(); ++i)
-                skip(tail->lists[i], "more exceptions than one WebKit filter holds");
+                out.skip(tail->lists[i], "more exceptions than one WebKit filter holds");
             tail->triggers.resize(room / 2);
             tail->lists.resize(room / 2);
         }
@@ -662,11 +686,23 @@ WebKitRules toWebKit(const Ruleset& rules, int maxTriggers)
                 json += exception + ",\n";
             json.chop(2);
             json += "]";
-            result.triggers += int(to - from + tail->triggers.size());
-            result.filters.push_back(std::move(json));
+            out.result.triggers += int(to - from + tail->triggers.size());
+            out.result.filters.push_back(std::move(json));
         }
     }
-    return result;
+}
+
+}  // namespace
+
+WebKitRules toWebKit(const Ruleset& rules, int maxTriggers)
+{
+    Translation out;
+    out.result.lists.resize(rules.lists.size());
+    addHiding(rules, out);
+    addPageExceptions(rules, out);
+    addUrlRules(rules, out);
+    cutIntoFilters(out, maxTriggers);
+    return std::move(out.result);
 }
 
 }  // namespace filters
