@@ -16,6 +16,23 @@ bool isTokenChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '%';
 }
 
+// Calls visit(begin, end) for each run of token characters in text, in order.
+template <typename Visit>
+void forEachToken(const std::string& text, Visit&& visit)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        if (!isTokenChar(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && isTokenChar(text[j]))
+            ++j;
+        visit(i, j);
+        i = j;
+    }
+}
+
 // Adblock Plus's separator: anything but a letter, a digit or one of `_-.%`.
 bool isSeparator(char c)
 {
@@ -153,18 +170,10 @@ struct Target {
                                                                        : lower.find(':', hostStart);
         if (hostEnd == std::string::npos || hostEnd == 0 || hostEnd > end)
             hostEnd = end;
-        for (std::size_t i = 0; i < lower.size();) {
-            if (!isTokenChar(lower[i])) {
-                ++i;
-                continue;
-            }
-            std::size_t j = i;
-            while (j < lower.size() && isTokenChar(lower[j]))
-                ++j;
+        forEachToken(lower, [&](std::size_t i, std::size_t j) {
             if (j - i >= 2)
                 tokens.push_back(hashOf(lower.data() + i, lower.data() + j));
-            i = j;
-        }
+        });
     }
 };
 
@@ -243,14 +252,7 @@ Matcher::Matcher(const Ruleset& rules, Suffixes suffixes) : m_hiding(std::make_u
         std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
             return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
         });
-        for (std::size_t i = 0; i < lower.size();) {
-            if (!isTokenChar(lower[i])) {
-                ++i;
-                continue;
-            }
-            std::size_t j = i;
-            while (j < lower.size() && isTokenChar(lower[j]))
-                ++j;
+        forEachToken(lower, [&](std::size_t i, std::size_t j) {
             // Whole in every address it matches: bounded on both sides by a character that is
             // no token's, or by an anchor.
             const bool left = i == 0 ? (rule.hostAnchor || rule.startAnchor) : lower[i - 1] != '*';
@@ -260,8 +262,7 @@ Matcher::Matcher(const Ruleset& rules, Suffixes suffixes) : m_hiding(std::make_u
                 candidates[r].emplace_back(hash, j - i);
                 ++frequency[hash];
             }
-            i = j;
-        }
+        });
     }
     auto file = [&](Index& index, std::size_t r) {
         if (candidates[r].empty()) {
