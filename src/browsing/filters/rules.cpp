@@ -166,6 +166,100 @@ std::pair<qsizetype, qsizetype> hidingMarker(const QString& line)
     return {-1, 0};
 }
 
+// The request types a URL filter's options name and leave out, and whether it undoes
+// another filter.
+struct Options {
+    std::uint32_t positive = 0;
+    std::uint32_t negative = 0;
+    bool badfilter = false;
+};
+
+// Reads a URL filter's options (the text after its `$`) into the rule; the outcome when
+// the line is refused for them.
+std::optional<Outcome> readOptions(const QString& options, UrlRule& rule, Options& read)
+{
+    if (options.isEmpty())
+        return std::nullopt;
+    for (QStringView option : QStringView(options).split(u',')) {
+        option = option.trimmed();
+        const qsizetype equals = option.indexOf(u'=');
+        QString name = (equals < 0 ? option : option.left(equals)).toString().toLower();
+        const QStringView value = equals < 0 ? QStringView() : option.mid(equals + 1);
+        const bool negated = name.startsWith(u'~');
+        if (negated)
+            name.remove(0, 1);
+        if (name.isEmpty())
+            return malformed("an empty option");
+        if (const std::uint32_t type = typeOf(name)) {
+            if (type == Document && rule.exception) {
+                if (!negated)
+                    rule.pageFlags |= NoFiltering;
+            } else {
+                (negated ? read.negative : read.positive) |= type;
+            }
+        } else if (name == u"third-party" || name == u"3p") {
+            rule.party = negated ? Party::First : Party::Third;
+        } else if (name == u"first-party" || name == u"1p") {
+            rule.party = negated ? Party::Third : Party::First;
+        } else if (name == u"domain" || name == u"from") {
+            if (value.isEmpty())
+                return malformed("domain= without domains");
+            if (auto bad = readDomains(value, u'|', rule.domains))
+                return *bad;
+        } else if (name == u"match-case") {
+            rule.matchCase = !negated;
+        } else if ((name == u"elemhide" || name == u"ehide") && rule.exception) {
+            rule.pageFlags |= NoHiding;
+        } else if ((name == u"generichide" || name == u"ghide") && rule.exception) {
+            rule.pageFlags |= NoGenericHiding;
+        } else if (name == u"badfilter") {
+            read.badfilter = true;
+        } else {
+            bool known = false;
+            for (const char* inexpressible : kInexpressibleOptions)
+                known = known || name == QLatin1String(inexpressible);
+            if (name == u"redirect-rule")
+                name = QStringLiteral("redirect");
+            return skipped(known ? "$" + name.toStdString() : "unknown option");
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads a URL filter's pattern (options taken off) into the rule: a regular expression
+// between slashes, or an address pattern with its anchors; the outcome when it is refused.
+std::optional<Outcome> readPattern(QString text, bool regex, UrlRule& rule)
+{
+    if (regex) {
+        rule.regex = true;
+        rule.pattern = text.mid(1, text.size() - 2);
+        QRegularExpression expression(rule.pattern);
+        if (!expression.isValid())
+            return malformed("not a regular expression: " + expression.errorString().toStdString());
+        return std::nullopt;
+    }
+    if (text.startsWith(u"||")) {
+        rule.hostAnchor = true;
+        text.remove(0, 2);
+    } else if (text.startsWith(u'|')) {
+        rule.startAnchor = true;
+        text.remove(0, 1);
+    }
+    if (text.endsWith(u'|')) {
+        rule.endAnchor = true;
+        text.chop(1);
+    }
+    if (!isAscii(text))
+        return skipped("non-ASCII pattern");
+    for (QChar c : text)
+        if (c.isSpace())
+            return malformed("a space in an address pattern");
+    rule.pattern = text;
+    if (rule.hostAnchor && text.isEmpty())
+        return malformed("|| without a host");
+    return std::nullopt;
+}
+
 Outcome readUrlFilter(QString text)
 {
     Outcome o;
@@ -200,87 +294,16 @@ Outcome readUrlFilter(QString text)
         }
     }
 
-    std::uint32_t positive = 0;
-    std::uint32_t negative = 0;
-    bool badfilter = false;
-    if (!options.isEmpty()) {
-        for (QStringView option : QStringView(options).split(u',')) {
-            option = option.trimmed();
-            const qsizetype equals = option.indexOf(u'=');
-            QString name = (equals < 0 ? option : option.left(equals)).toString().toLower();
-            const QStringView value = equals < 0 ? QStringView() : option.mid(equals + 1);
-            const bool negated = name.startsWith(u'~');
-            if (negated)
-                name.remove(0, 1);
-            if (name.isEmpty())
-                return malformed("an empty option");
-            if (const std::uint32_t type = typeOf(name)) {
-                if (type == Document && rule.exception) {
-                    if (!negated)
-                        rule.pageFlags |= NoFiltering;
-                } else {
-                    (negated ? negative : positive) |= type;
-                }
-            } else if (name == u"third-party" || name == u"3p") {
-                rule.party = negated ? Party::First : Party::Third;
-            } else if (name == u"first-party" || name == u"1p") {
-                rule.party = negated ? Party::Third : Party::First;
-            } else if (name == u"domain" || name == u"from") {
-                if (value.isEmpty())
-                    return malformed("domain= without domains");
-                if (auto bad = readDomains(value, u'|', rule.domains))
-                    return *bad;
-            } else if (name == u"match-case") {
-                rule.matchCase = !negated;
-            } else if ((name == u"elemhide" || name == u"ehide") && rule.exception) {
-                rule.pageFlags |= NoHiding;
-            } else if ((name == u"generichide" || name == u"ghide") && rule.exception) {
-                rule.pageFlags |= NoGenericHiding;
-            } else if (name == u"badfilter") {
-                badfilter = true;
-            } else {
-                bool known = false;
-                for (const char* inexpressible : kInexpressibleOptions)
-                    known = known || name == QLatin1String(inexpressible);
-                if (name == u"redirect-rule")
-                    name = QStringLiteral("redirect");
-                return skipped(known ? "$" + name.toStdString() : "unknown option");
-            }
-        }
-    }
+    Options read;
+    if (auto refused = readOptions(options, rule, read))
+        return *refused;
+    if (auto refused = readPattern(text, regex, rule))
+        return *refused;
 
-    if (regex) {
-        rule.regex = true;
-        rule.pattern = text.mid(1, text.size() - 2);
-        QRegularExpression expression(rule.pattern);
-        if (!expression.isValid())
-            return malformed("not a regular expression: " + expression.errorString().toStdString());
-    } else {
-        if (text.startsWith(u"||")) {
-            rule.hostAnchor = true;
-            text.remove(0, 2);
-        } else if (text.startsWith(u'|')) {
-            rule.startAnchor = true;
-            text.remove(0, 1);
-        }
-        if (text.endsWith(u'|')) {
-            rule.endAnchor = true;
-            text.chop(1);
-        }
-        if (!isAscii(text))
-            return skipped("non-ASCII pattern");
-        for (QChar c : text)
-            if (c.isSpace())
-                return malformed("a space in an address pattern");
-        rule.pattern = text;
-        if (rule.hostAnchor && text.isEmpty())
-            return malformed("|| without a host");
-    }
-
-    if (positive == 0 && negative == 0)
+    if (read.positive == 0 && read.negative == 0)
         rule.types = rule.exception && rule.pageFlags ? 0 : kDefaultTypes;
     else
-        rule.types = (positive ? positive : kDefaultTypes) & ~negative;
+        rule.types = (read.positive ? read.positive : kDefaultTypes) & ~read.negative;
     if (rule.types == 0 && rule.pageFlags == 0)
         return skipped("no request type left");
     if (!rule.regex && QString(rule.pattern).remove(u'*').isEmpty() && !rule.startAnchor && !rule.endAnchor
@@ -288,7 +311,7 @@ Outcome readUrlFilter(QString text)
         && rule.party == Party::Any && !rule.exception)
         return malformed("a filter that blocks everything");
 
-    if (badfilter) {
+    if (read.badfilter) {
         o.kind = Outcome::Skipped;
         o.reason = "$badfilter";
     }
