@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
 using namespace filters;
@@ -41,17 +43,54 @@ bool save(WebKitUserContentFilterStore* store, const QByteArray& json, const cha
     return outcome.saved;
 }
 
-// Both lists, cut at `state.range(0)` rules a filter: WebKit's own limit, and smaller.
-void compileInWebKit(benchmark::State& state)
+// Loads a filter compiled before, as a start does when no list has changed.
+bool load(WebKitUserContentFilterStore* store, const char* identifier)
+{
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    struct Outcome {
+        GMainLoop* loop;
+        bool loaded;
+    } outcome{loop, false};
+    webkit_user_content_filter_store_load(
+        store, identifier, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* out = static_cast<Outcome*>(data);
+            GError* error = nullptr;
+            WebKitUserContentFilter* filter =
+                webkit_user_content_filter_store_load_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
+            out->loaded = filter != nullptr;
+            if (filter)
+                webkit_user_content_filter_unref(filter);
+            if (error)
+                g_error_free(error);
+            g_main_loop_quit(out->loop);
+        },
+        &outcome);
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    return outcome.loaded;
+}
+
+// Both lists translated, cut at `maxTriggers` rules a filter; nothing when not installed.
+std::optional<WebKitRules> installedRules(benchmark::State& state, int maxTriggers)
 {
     Places places = defaultPlaces(QStringLiteral("/nonexistent"));
     places.folders.clear();
     const Found found = findLists(places);
     if (found.lists.empty()) {
         state.SkipWithError("EasyList and EasyPrivacy are not installed (webext-ublock-origin-chromium)");
-        return;
+        return std::nullopt;
     }
-    const WebKitRules rules = toWebKit(parse(found.lists, {nullptr, 0}), int(state.range(0)));
+    return toWebKit(parse(found.lists, {nullptr, 0}), maxTriggers);
+}
+
+// Both lists, cut at `state.range(0)` rules a filter: WebKit's own limit, and smaller.
+void compileInWebKit(benchmark::State& state)
+{
+    const std::optional<WebKitRules> translated = installedRules(state, int(state.range(0)));
+    if (!translated)
+        return;
+    const WebKitRules& rules = *translated;
     QTemporaryDir dir;
     WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(dir.path().toUtf8().constData());
     for (auto _ : state) {
@@ -64,6 +103,27 @@ void compileInWebKit(benchmark::State& state)
     state.counters["rules"] = rules.triggers;
 }
 BENCHMARK(compileInWebKit)->Arg(kWebKitMaxTriggers)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every later start: the filters compiled before, loaded from the store.
+void loadCompiled(benchmark::State& state)
+{
+    const std::optional<WebKitRules> translated = installedRules(state, kWebKitMaxTriggers);
+    if (!translated)
+        return;
+    QTemporaryDir dir;
+    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(dir.path().toUtf8().constData());
+    for (std::size_t i = 0; i < translated->filters.size(); ++i)
+        if (!save(store, translated->filters[i], QByteArray::number(qulonglong(i)).constData()))
+            state.SkipWithError("WebKit refused a filter");
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < translated->filters.size(); ++i)
+            if (!load(store, QByteArray::number(qulonglong(i)).constData()))
+                state.SkipWithError("WebKit could not load a filter it compiled");
+    }
+    g_object_unref(store);
+    state.counters["filters"] = double(translated->filters.size());
+}
+BENCHMARK(loadCompiled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
