@@ -148,6 +148,10 @@ class Run:
 
     def main_window(self, timeout=40.0):
         """The visible top-level window that carries the menu bar (the largest of ours)."""
+        if self._window is not None and not xdotool("getwindowgeometry", self._window, check=False):
+            # The same window under a new X id: Qt makes a window's native window anew when it
+            # must change how it draws (a page drawn with OpenGL joins it after it was made).
+            self._window = None
         if self._window is None:
             def find():
                 if self.process.poll() is not None:
