@@ -8,11 +8,13 @@
 #include "browsing/page/findbar.h"
 #include "browsing/page/fullscreen.h"
 #include "browsing/site.h"
+#include "common/text.h"
 
 #include <QAction>
 #include <QPalette>
 #include <QPrinter>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <array>
@@ -95,6 +97,20 @@ void Page::navigate(const QString& address)
         m_port->load(address);
     else
         m_waitingAddress = address;
+}
+
+// Until the engine may load its first page, the address waiting is the page's, in the form
+// the engine gives the one it loads: a view of the page's source asks for it meanwhile.
+QString Page::encodedAddress() const
+{
+    if (m_waitingAddress.isEmpty())
+        return m_port->encodedAddress();
+    return QString::fromLatin1(QUrl::fromUserInput(text::percentEscapeBytes(m_waitingAddress.trimmed())).toEncoded());
+}
+
+QString Page::currentAddress() const
+{
+    return m_waitingAddress.isEmpty() ? m_port->address() : QUrl(encodedAddress()).toString();
 }
 
 void Page::command(Command command)

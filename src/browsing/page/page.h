@@ -34,12 +34,12 @@ public:
     QWidget* widget() override { return m_box; }
     void navigate(const QString& address) override;
     void command(Command command) override;
-    QString encodedAddress() const override { return m_port->encodedAddress(); }
+    QString encodedAddress() const override;
 
 protected:
     void applyTextSize(int level) override;
     void applyOffline(bool offline) override { m_port->setOffline(offline); }
-    QString currentAddress() const override { return m_port->address(); }
+    QString currentAddress() const override;
     QString currentTitle() const override { return m_port->title(); }
 
 private:

@@ -171,11 +171,16 @@ TEST(PageLoads, AFirstPageWaitsUntilTheEngineIsReadyThenTheLastAddressLoads)
     port->readyLater = true;
     page::Page page {portOf(port), nullptr};
     page.navigate(QStringLiteral("http://127.0.0.1/initial"));
-    page.navigate(QStringLiteral("http://127.0.0.1/home"));
+    page.navigate(QStringLiteral("http://127.0.0.1/home page"));
     EXPECT_TRUE(port->log.filter(QStringLiteral("load")).isEmpty());
+    // Meanwhile the address waiting is the page's (a view of the source asks for it).
+    port->location = QStringLiteral("about:blank");
+    EXPECT_EQ(page.encodedAddress(), QStringLiteral("http://127.0.0.1/home%20page"));
+    EXPECT_EQ(page.address(), QStringLiteral("http://127.0.0.1/home page"));
     ASSERT_TRUE(port->becomesReady);
     port->becomesReady();
-    EXPECT_EQ(port->log.filter(QStringLiteral("load")), QStringList{QStringLiteral("load http://127.0.0.1/home")});
+    EXPECT_EQ(port->log.filter(QStringLiteral("load")), QStringList{QStringLiteral("load http://127.0.0.1/home page")});
+    EXPECT_EQ(page.encodedAddress(), QStringLiteral("about:blank"));
     page.navigate(QStringLiteral("http://127.0.0.1/next"));
     EXPECT_EQ(port->log.last(), QStringLiteral("load http://127.0.0.1/next"));
 }
