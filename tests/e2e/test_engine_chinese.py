@@ -133,7 +133,10 @@ class PagesOfOurOwn(E2ETest):
 
     def shows_failure(self, run, address, host, timeout=30):
         # From a page of a title of its own, loaded whole, so that the title and the address
-        # box show this failure's page.
+        # box show this failure's page. The first page is there first: when it completes its
+        # address goes into the address box, over anything typed before.
+        if not self.steps:
+            run.wait_title("Start")
         self.steps += 1
         run.type_address(self.site.url(f"/step{self.steps}"))
         run.wait_title(f"Step {self.steps}")

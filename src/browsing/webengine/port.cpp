@@ -107,6 +107,10 @@ EnginePort::EnginePort(QWidget* box)
     m_view->setPage(m_page);
     showMenusOf(m_view);
     wire();
+    // The engine makes its widget for the page when the page starts, before any load. Made
+    // after the window is shown (a first page may wait for the filter lists), it would have Qt
+    // make the window's native window anew, and the window would vanish and come back.
+    m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld);
 }
 
 EnginePort::~EnginePort()
