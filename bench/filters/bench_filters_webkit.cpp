@@ -8,28 +8,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
 using namespace filters;
 
-bool save(WebKitUserContentFilterStore* store, const QByteArray& json, const char* identifier)
+using Finish = WebKitUserContentFilter* (*)(WebKitUserContentFilterStore*, GAsyncResult*, GError**);
+
+// Waits for the store's answer to the call `begin` makes: whether it gave a filter.
+bool gaveFilter(const std::function<void(GAsyncReadyCallback, gpointer)>& begin, Finish finish)
 {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     struct Outcome {
         GMainLoop* loop;
-        bool saved;
-    } outcome{loop, false};
-    GBytes* bytes = g_bytes_new(json.constData(), std::size_t(json.size()));
-    webkit_user_content_filter_store_save(
-        store, identifier, bytes, nullptr,
+        Finish finish;
+        bool gave;
+    } outcome{loop, finish, false};
+    begin(
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* out = static_cast<Outcome*>(data);
             GError* error = nullptr;
-            WebKitUserContentFilter* filter =
-                webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
-            out->saved = filter != nullptr;
+            WebKitUserContentFilter* filter = out->finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
+            out->gave = filter != nullptr;
             if (filter)
                 webkit_user_content_filter_unref(filter);
             if (error)
@@ -38,37 +40,30 @@ bool save(WebKitUserContentFilterStore* store, const QByteArray& json, const cha
         },
         &outcome);
     g_main_loop_run(loop);
-    g_bytes_unref(bytes);
     g_main_loop_unref(loop);
-    return outcome.saved;
+    return outcome.gave;
+}
+
+bool save(WebKitUserContentFilterStore* store, const QByteArray& json, const char* identifier)
+{
+    GBytes* bytes = g_bytes_new(json.constData(), std::size_t(json.size()));
+    const bool saved = gaveFilter(
+        [&](GAsyncReadyCallback done, gpointer data) {
+            webkit_user_content_filter_store_save(store, identifier, bytes, nullptr, done, data);
+        },
+        webkit_user_content_filter_store_save_finish);
+    g_bytes_unref(bytes);
+    return saved;
 }
 
 // Loads a filter compiled before, as a start does when no list has changed.
 bool load(WebKitUserContentFilterStore* store, const char* identifier)
 {
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    struct Outcome {
-        GMainLoop* loop;
-        bool loaded;
-    } outcome{loop, false};
-    webkit_user_content_filter_store_load(
-        store, identifier, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* out = static_cast<Outcome*>(data);
-            GError* error = nullptr;
-            WebKitUserContentFilter* filter =
-                webkit_user_content_filter_store_load_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error);
-            out->loaded = filter != nullptr;
-            if (filter)
-                webkit_user_content_filter_unref(filter);
-            if (error)
-                g_error_free(error);
-            g_main_loop_quit(out->loop);
+    return gaveFilter(
+        [&](GAsyncReadyCallback done, gpointer data) {
+            webkit_user_content_filter_store_load(store, identifier, nullptr, done, data);
         },
-        &outcome);
-    g_main_loop_run(loop);
-    g_main_loop_unref(loop);
-    return outcome.loaded;
+        webkit_user_content_filter_store_load_finish);
 }
 
 // Both lists translated, cut at `maxTriggers` rules a filter; nothing when not installed.
