@@ -103,19 +103,21 @@ private:
         });
     }
 
+    // The store's answer to a load or a save: a filter, or why there is none.
+    template <WebKitUserContentFilter* (*finish)(WebKitUserContentFilterStore*, GAsyncResult*, GError**)>
+    static void answered(GObject* store, GAsyncResult* result, gpointer)
+    {
+        GError* error = nullptr;
+        WebKitUserContentFilter* filter = finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+        instance().arrived(filter, error);
+    }
+
     void load(const QStringList& names)
     {
         m_expected = static_cast<int>(names.size());
         for (const QString& name : names)
             webkit_user_content_filter_store_load(m_store, name.toUtf8().constData(), nullptr,
-                                                  [](GObject* store, GAsyncResult* result, gpointer) {
-                                                      GError* error = nullptr;
-                                                      WebKitUserContentFilter* filter =
-                                                          webkit_user_content_filter_store_load_finish(
-                                                              WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-                                                      instance().arrived(filter, error);
-                                                  },
-                                                  nullptr);
+                                                  answered<webkit_user_content_filter_store_load_finish>, nullptr);
     }
 
     void compile(std::vector<QByteArray> json)
@@ -129,14 +131,7 @@ private:
             const QString name = filters::webkitFilterName(m_lists->id, static_cast<int>(i), static_cast<int>(json.size()));
             GBytes* source = g_bytes_new(json[i].constData(), static_cast<gsize>(json[i].size()));
             webkit_user_content_filter_store_save(m_store, name.toUtf8().constData(), source, nullptr,
-                                                  [](GObject* store, GAsyncResult* result, gpointer) {
-                                                      GError* error = nullptr;
-                                                      WebKitUserContentFilter* filter =
-                                                          webkit_user_content_filter_store_save_finish(
-                                                              WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-                                                      instance().arrived(filter, error);
-                                                  },
-                                                  nullptr);
+                                                  answered<webkit_user_content_filter_store_save_finish>, nullptr);
             g_bytes_unref(source);
         }
     }
